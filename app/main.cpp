@@ -1,0 +1,6 @@
+#include "platform/log/Log.h"
+
+int main() {
+    platform::Log::Info("stompix");
+    return 0;
+}

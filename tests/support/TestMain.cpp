@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "platform/log/Log.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Tests read the log through capture hooks; keep the console for gtest's own report.
+    platform::Log::SetStderrThreshold(platform::LogSeverity::Error);
+    return RUN_ALL_TESTS();
+}
