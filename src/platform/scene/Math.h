@@ -20,10 +20,18 @@ constexpr float Deg2Rad = 0.017453292519943295f;
 constexpr float Rad2Deg = 57.29577951308232f;
 constexpr float Epsilon = 1e-6f;
 
-inline Vec3 Up() { return {0, 1, 0}; }
-inline Vec3 Forward() { return {0, 0, 1}; }
-inline Vec3 Right() { return {1, 0, 0}; }
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
+inline Vec3 Up() {
+    return {0, 1, 0};
+}
+inline Vec3 Forward() {
+    return {0, 0, 1};
+}
+inline Vec3 Right() {
+    return {1, 0, 0};
+}
+inline Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
 
 /// Rotation from Euler degrees (z, then x, then y).
 inline Quat Euler(const Vec3& degrees) {
@@ -32,7 +40,9 @@ inline Quat Euler(const Vec3& degrees) {
     const Quat qz = glm::angleAxis(degrees.z * Deg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
 }
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3(x, y, z));
+}
 
 /// Euler degrees of a rotation, each in [0, 360).
 Vec3 EulerAngles(const Quat& q);
@@ -55,11 +65,21 @@ float Angle(const Vec3& a, const Vec3& b);
 Quat Slerp(const Quat& a, const Quat& b, float t);
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
 float MoveTowards(float current, float target, float maxDelta);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance);
 /// Shortest signed difference between two angles in degrees.
@@ -69,13 +89,19 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime,
                 float maxSpeed = INFINITY);
 
-inline float Magnitude(const Vec3& v) { return glm::length(v); }
-inline float SqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
+inline float Magnitude(const Vec3& v) {
+    return glm::length(v);
+}
+inline float SqrMagnitude(const Vec3& v) {
+    return glm::dot(v, v);
+}
 inline Vec3 Normalized(const Vec3& v) {
     const float m = glm::length(v);
     return m > 1e-5f ? v / m : Vec3(0);
 }
-inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+inline float Distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
 inline Vec3 ProjectOnPlane(const Vec3& v, const Vec3& normal) {
     const float n2 = glm::dot(normal, normal);
     return n2 < Epsilon ? v : v - normal * (glm::dot(v, normal) / n2);
