@@ -1,0 +1,41 @@
+#include "AppOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+namespace stompix::app {
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
+    CLI::App cli{"Stompix: a voxel fighting game.", "stompix"};
+    cli.set_version_flag("--version", std::string("stompix ") + STOMPIX_VERSION);
+    cli.add_flag("--headless", out.headless, "Run without a window, driven by the bot");
+    cli.add_option("--frames", out.frames, "Stop after this many frames (default: run until quit)")
+        ->check(CLI::PositiveNumber);
+    uint64_t seed = 0;
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random service (default: from the clock)");
+    cli.add_option("--data-dir", out.dataDir, "Directory for stored preferences, logs and records");
+    cli.add_flag("--log-debug", out.logDebug, "Write the debug log lines of every component");
+    cli.add_flag("--realtime", out.realtime, "Headless: pace frames to the wall clock");
+    cli.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to this file");
+    cli.add_option("--backend-url", out.backendUrl, "Base URL of the game-management backend");
+    cli.add_option("--ca-file", out.caFile, "Extra CA certificate file trusted for the backend")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--width", out.width, "Window width in pixels")->check(CLI::Range(320, 7680));
+    cli.add_option("--height", out.height, "Window height in pixels")->check(CLI::Range(240, 4320));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        return 2;
+    }
+    if (seedOpt->count() > 0) {
+        out.seed = seed;
+    }
+    return std::nullopt;
+}
+
+} // namespace stompix::app

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace stompix::app {
+
+struct AppOptions {
+    bool headless = false;
+    int64_t frames = -1;          // -1: until quit
+    std::optional<uint64_t> seed; // none: picked from the clock and logged
+    std::string dataDir;          // empty: the default data directory
+    bool logDebug = false;
+    bool realtime = false;        // headless: pace frames to the wall clock
+    std::string screenshot;       // windowed/offscreen: write a PNG after the last frame
+    std::string backendUrl;
+    std::string caFile;
+    int width = 1280;
+    int height = 720;
+};
+
+/// Parses argv. Returns the exit code to stop with (0 after --help/--version, 2 for a bad
+/// command line, with the message already printed), or nothing to go on.
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);
+
+} // namespace stompix::app
