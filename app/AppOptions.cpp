@@ -10,7 +10,17 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     cli.set_version_flag("--version", std::string("stompix ") + STOMPIX_VERSION);
     cli.add_flag("--headless", out.headless, "Run without a window, driven by the bot");
     cli.add_option("--frames", out.frames, "Stop after this many frames (default: run until quit)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                try {
+                    size_t used = 0;
+                    const long long n = std::stoll(text, &used);
+                    return used == text.size() && n >= 1 ? std::string() : "must be a whole number of at least 1";
+                } catch (const std::exception&) {
+                    return std::string("must be a whole number of at least 1");
+                }
+            },
+            "N>=1"));
     uint64_t seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random service (default: from the clock)");
     cli.add_option("--data-dir", out.dataDir, "Directory for stored preferences, logs and records");
