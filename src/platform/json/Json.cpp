@@ -98,7 +98,8 @@ JsonResult<json> Json::Parse(std::string_view text) {
     bool tooDeep = false;
     // Non-negative integers arrive as unsigned; fold them into the signed mapping callers expect.
     json::parser_callback_t fold = [&tooDeep](int depth, json::parse_event_t event, json& parsed) {
-        if (depth > MaxDepth) {
+        bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+        if (opens && depth >= MaxDepth) {
             tooDeep = true;
             return false;
         }
