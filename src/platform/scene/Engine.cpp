@@ -241,6 +241,13 @@ void Engine::Frame(float realDeltaSeconds) {
     ++_time.frameCount;
 
     RunHooks(FramePhase::Input);
+    if (!_posted.empty()) {
+        _running.swap(_posted);
+        for (auto& fn : _running) {
+            fn();
+        }
+        _running.clear();
+    }
 
     _fixedAccumulator += _time.deltaTime;
     // The step length is read every time: a step may change it (slow motion does).

@@ -49,6 +49,11 @@ public:
     int AddHook(FramePhase phase, std::function<void()> hook);
     void RemoveHook(int id);
 
+    /// Runs `fn` once on the main thread at the start of the next frame, after the input hooks
+    /// (how asynchronous services deliver their callbacks). Calls posted while the queue runs
+    /// wait for the frame after.
+    void Post(std::function<void()> fn) { _posted.push_back(std::move(fn)); }
+
     /// Registers a function run once at start-up, before or after the first scene has loaded.
     void AddLoadHook(LoadPhase phase, std::function<void()> hook);
     /// Runs the before-load hooks, loads `firstScene`, runs the after-load hooks. Call once.
@@ -116,6 +121,8 @@ private:
     std::unique_ptr<SceneManager> _scenes;
     Templates _templates;
     std::vector<Hook> _hooks;
+    std::vector<std::function<void()>> _posted;
+    std::vector<std::function<void()>> _running;
     int _nextHookId = 0;
     std::vector<std::function<void()>> _beforeLoad;
     std::vector<std::function<void()>> _afterLoad;

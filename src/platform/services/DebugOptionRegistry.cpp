@@ -24,7 +24,9 @@ void DebugOptionRegistry::Unregister(const std::string& container) {
     std::erase_if(_containers, [&](const Container& c) { return c.name == container; });
 }
 
-void DebugOptionRegistry::Clear() { _containers.clear(); }
+void DebugOptionRegistry::Clear() {
+    _containers.clear();
+}
 
 std::vector<const DebugOption*> DebugOptionRegistry::Sorted() const {
     std::vector<std::string> categories;

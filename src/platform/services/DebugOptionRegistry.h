@@ -19,10 +19,10 @@ struct DebugOption {
     std::string displayName; // shown by the panel
     int sortPriority = std::numeric_limits<int>::max(); // options without one come last, in order
     DebugOptionKind kind = DebugOptionKind::ReadOnly;
-    std::function<std::string()> read;     // ReadOnly and EditableInt: the current value as text
-    std::function<int()> getInt;           // EditableInt
-    std::function<void(int)> setInt;       // EditableInt
-    std::function<void()> press;           // Button
+    std::function<std::string()> read; // ReadOnly and EditableInt: the current value as text
+    std::function<int()> getInt;       // EditableInt
+    std::function<void(int)> setInt;   // EditableInt
+    std::function<void()> press;       // Button
 };
 
 class DebugOptionRegistry {
