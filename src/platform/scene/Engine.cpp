@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/scene/Component.h"
+#include "platform/tween/TweenManager.h"
 
 #include <algorithm>
 #include <exception>
@@ -259,6 +260,7 @@ void Engine::Frame(float realDeltaSeconds) {
     ProcessStarts();
     RunUpdates(_update, &Component::_updateSlot, &Component::Update, &Component::_wantsUpdate);
     _routines->ResumeFrame();
+    TweenManager::Update(_time.deltaTime, _time.unscaledDeltaTime);
     RunHooks(FramePhase::Tweens);
     RunUpdates(_late, &Component::_lateSlot, &Component::LateUpdate, &Component::_wantsLate);
     RunHooks(FramePhase::Animation);
@@ -380,6 +382,7 @@ void Engine::Shutdown() {
     Quit();
     _scenes->UnloadAll();
     _routines->StopAll();
+    TweenManager::Clear(); // their targets are gone
     _startQueue.clear();
     _update.clear();
     _fixed.clear();

@@ -6,7 +6,7 @@
 //      physics step and its trigger and collision callbacks), routines waiting for a fixed step
 //   3. Start for components that have not started, then Update
 //   4. routines resumed by frame, time and condition waits
-//   5. tween hooks
+//   5. tweens (the TweenManager), then tween hooks
 //   6. LateUpdate
 //   7. animation hooks (animation and IK pass)
 //   8. render hooks
