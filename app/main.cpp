@@ -3,14 +3,18 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "AppOptions.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/DataDir.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/services/OutsideSdks.h"
+#include "platform/services/ServiceRecorder.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Random.h"
 
@@ -19,16 +23,6 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 
 void OnSignal(int) { g_interrupted = true; }
-
-std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return std::filesystem::path(xdg) / "stompix";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::filesystem::path(home) / ".local" / "share" / "stompix";
-    }
-    return std::filesystem::current_path() / "stompix-data";
-}
 
 } // namespace
 
@@ -39,15 +33,17 @@ int main(int argc, char** argv) {
         return *exitCode;
     }
 
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) {
-        Log::Error("Cannot create the data directory " + dataDir.string() + ": " + ec.message());
-        return 1;
+    const auto prepared = DataDir::Prepare(options.dataDir);
+    if (!prepared) {
+        return 1; // the reason has been logged
     }
+    const std::filesystem::path dataDir = *prepared;
     Log::SetFile((dataDir / "stompix.log").string());
+    ServiceRecorder::Instance().Open((dataDir / "events.jsonl").string());
+    ServiceRecorder::Instance().SetDebugLines(options.logDebug);
+    AttributionSdk::Instance().SetDataDirectory(dataDir.string());
+    const std::unique_ptr<PrefsStore> prefs = PrefsStore::Open(dataDir / PrefsStore::FileName);
+    Prefs::Bind(prefs.get());
 
     const uint64_t seed = options.seed.value_or(
         static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -79,6 +75,8 @@ int main(int argc, char** argv) {
         ++frame;
     }
     engine.Shutdown();
+    Prefs::Bind(nullptr);
+    ServiceRecorder::Instance().Close();
     Log::Info("Stompix stopped after " + std::to_string(frame) + " frames");
     return 0;
 }
