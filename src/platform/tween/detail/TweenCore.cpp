@@ -14,6 +14,9 @@ namespace {
 // many seconds counts as reached.
 constexpr double Tolerance = 1e-5;
 
+// Records are large and visited once per frame: fetch the hot lines of one a few steps ahead.
+constexpr size_t PrefetchAhead = 4;
+
 Vec4 Lerp(const Vec4& a, const Vec4& b, float t) {
     return a + (b - a) * t;
 }
@@ -33,7 +36,7 @@ struct LoopPosition {
     bool end = false;
 };
 
-LoopPosition Locate(double t, float length, int loops) {
+[[gnu::always_inline]] inline LoopPosition Locate(double t, float length, int loops) {
     LoopPosition p;
     if (length <= 0) {
         // A zero-length timeline is over as soon as it starts.
@@ -49,10 +52,14 @@ LoopPosition Locate(double t, float length, int loops) {
         p.end = true;
         return p;
     }
-    const double loop = std::floor(t / length);
+    const double q = t / length;
+    if (q < 1.0) {
+        p.fraction = static_cast<float>(q);
+        return p;
+    }
+    const double loop = std::floor(q);
     p.loop = static_cast<int>(std::min(loop, 2.0e9));
-    p.fraction = static_cast<float>((t - loop * length) / length);
-    p.fraction = std::clamp(p.fraction, 0.0f, 1.0f);
+    p.fraction = std::clamp(static_cast<float>(q - loop), 0.0f, 1.0f);
     return p;
 }
 
@@ -781,6 +788,12 @@ void TweenCore::Update(float scaledDt, float unscaledDt) {
     // Tweens created by callbacks go to the pending list and first run in the next Update.
     const size_t count = _active.size();
     for (size_t i = 0; i < count; ++i) {
+        if (i + PrefetchAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(&At(_active[i + PrefetchAhead].index));
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
         const TweenId id = _active[i];
         TweenRecord& r = At(id.index);
         if (r.generation != id.generation || r.state != RecordState::Active) {

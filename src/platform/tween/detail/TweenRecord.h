@@ -34,46 +34,47 @@ struct SequenceChild {
 };
 
 struct TweenRecord {
+    // What every frame reads comes first, so a running tween touches as few cache lines as
+    // possible.
     uint32_t generation = 1;
     RecordState state = RecordState::Free;
     TweenKind kind = TweenKind::Float;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
-    PathType pathType = PathType::Linear;
     bool unscaled = false;
-    bool relative = false;
     bool snapping = false;
     bool paused = false;
-    bool hasFrom = false;    // start and end were fixed at creation (FromTo) or by From()
     bool started = false;    // the delay has passed once and the start values are captured
     bool completed = false;  // sits at its end (nested records can leave it again)
     bool targetGone = false; // nested: its target was destroyed, it is skipped from then on
-    int loops = 1;           // -1: forever
+    bool relative = false;
+    bool hasFrom = false; // start and end were fixed at creation (FromTo) or by From()
+    int loops = 1;        // -1: forever
     int completedLoops = 0;
-    int pathResolution = 10;
     float delay = 0;
     float duration = 0;
     float timeScale = 1;
-    double elapsed = 0; // time fed to the record so far, delay included (top-level records)
-
-    const void* target = nullptr;
+    double elapsed = 0;              // time fed to the record so far, delay included (top level)
     std::shared_ptr<LifeToken> life; // when set, a dead token kills the tween silently
-
     Vec4 start{0};
     Vec4 end{0};
+    AnySetter setter;
+    TweenCallback onUpdate;
     int intStart = 0;
     int intEnd = 0;
-    AnyGetter getter;
-    AnySetter setter;
 
+    const void* target = nullptr;
+    AnyGetter getter;
     TweenCallback onStart;
-    TweenCallback onUpdate;
     TweenCallback onStepComplete;
     TweenCallback onComplete;
     TweenCallback onKill;
     TweenCallback action; // a delayed call's or a sequence callback's own action
 
-    // Paths: the sampled polyline (start value first) and the distance along it of each sample.
+    // Paths: the waypoints (the start value is put first when the tween starts), the sampled
+    // polyline and the distance along it of each sample.
+    PathType pathType = PathType::Linear;
+    int pathResolution = 10;
     std::vector<Vec3> waypoints;
     std::vector<Vec3> samples;
     std::vector<float> distances;
