@@ -1,13 +1,12 @@
 #pragma once
 // Colours for the UI: linear RGBA in [0, 1] as x, y, z, w (the same type the tweens animate),
 // and the "#RRGGBB" notation used by content files and rich text.
-#include <glm/glm.hpp>
+#include "platform/tween/Color.h"
+
 #include <string>
 #include <string_view>
 
 namespace platform {
-
-using Color = glm::vec4;
 
 /// Parses "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" (the '#' is optional; hex digits in either
 /// case) into `out`; false, leaving `out` alone, for anything else.
