@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "AppOptions.h"
+#include "foundation/VanLog.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/DataDir.h"
 #include "platform/prefs/Prefs.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     Log::SetFile((dataDir / "stompix.log").string());
     ServiceRecorder::Instance().Open((dataDir / "events.jsonl").string());
     ServiceRecorder::Instance().SetDebugLines(options.logDebug);
+    vantor::VanLog::IsDebugModeOn = options.logDebug;
     AttributionSdk::Instance().SetDataDirectory(dataDir.string());
     const std::unique_ptr<PrefsStore> prefs = PrefsStore::Open(dataDir / PrefsStore::FileName);
     Prefs::Bind(prefs.get());
