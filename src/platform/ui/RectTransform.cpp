@@ -91,8 +91,8 @@ void RectTransform::Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchore
 
 Vec2 RectTransform::Size() const {
     if (const Canvas* canvas = DrivingCanvas(*this)) {
-        (void)canvas;
-        return _sizeDelta; // kept equal to screen / scale by ApplyScreenLayout
+        canvas->ApplyScreenLayout(const_cast<RectTransform&>(*this));
+        return _sizeDelta;
     }
     const RectTransform* parent = ParentRect();
     const Vec2 parentSize = parent ? parent->Size() : Vec2(0);

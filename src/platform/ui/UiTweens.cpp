@@ -8,45 +8,6 @@
 
 namespace platform::UiTweens {
 
-Tween Scale(Transform& transform, const Vec3& end, float duration) {
-    Transform* t = &transform;
-    return TweenManager::To([t] { return t->LocalScale(); }, [t](const Vec3& v) { t->SetLocalScale(v); }, end,
-                            duration)
-        .SetTarget(&transform.gameObject());
-}
-
-Tween Scale(Transform& transform, float end, float duration) {
-    return Scale(transform, Vec3(end), duration);
-}
-
-Tween LocalMove(Transform& transform, const Vec3& end, float duration) {
-    Transform* t = &transform;
-    return TweenManager::To([t] { return t->LocalPosition(); },
-                            [t](const Vec3& v) { t->SetLocalPosition(v); }, end, duration)
-        .SetTarget(&transform.gameObject());
-}
-
-Tween Move(Transform& transform, const Vec3& end, float duration) {
-    Transform* t = &transform;
-    GameObject* object = &transform.gameObject();
-    return TweenManager::To(
-               [t, object] {
-                   if (const RectTransform* rect = RectTransform::Of(*object)) {
-                       return rect->Position();
-                   }
-                   return t->Position();
-               },
-               [t, object](const Vec3& v) {
-                   if (RectTransform* rect = RectTransform::Of(*object)) {
-                       rect->SetPosition(v);
-                   } else {
-                       t->SetPosition(v);
-                   }
-               },
-               end, duration)
-        .SetTarget(object);
-}
-
 Tween LocalMoveX(Transform& transform, float end, float duration) {
     Transform* t = &transform;
     return TweenManager::To([t] { return t->LocalPosition().x; },
@@ -56,7 +17,7 @@ Tween LocalMoveX(Transform& transform, float end, float duration) {
                                 t->SetLocalPosition(p);
                             },
                             end, duration)
-        .SetTarget(&transform.gameObject());
+        .SetTarget(&transform, transform.gameObject().Life());
 }
 
 Tween RotateZ(Transform& transform, float endDegrees, float duration) {
@@ -72,7 +33,7 @@ Tween RotateZ(Transform& transform, float endDegrees, float duration) {
                    t->SetLocalEulerAngles(e);
                },
                endDegrees, duration)
-        .SetTarget(&transform.gameObject());
+        .SetTarget(&transform, transform.gameObject().Life());
 }
 
 Tween RotateZ(Transform& transform, float fromDegrees, float toDegrees, float duration) {
@@ -83,14 +44,14 @@ Tween RotateZ(Transform& transform, float fromDegrees, float toDegrees, float du
                                     e.z = z;
                                     t->SetLocalEulerAngles(e);
                                 })
-        .SetTarget(&transform.gameObject());
+        .SetTarget(&transform, transform.gameObject().Life());
 }
 
 Tween AnchorPos(RectTransform& rect, const Vec2& end, float duration) {
     RectTransform* r = &rect;
     return TweenManager::To([r] { return r->AnchoredPosition(); },
                             [r](const Vec2& v) { r->SetAnchoredPosition(v); }, end, duration)
-        .SetTarget(&rect.gameObject());
+        .SetTarget(&rect.transform(), rect.gameObject().Life());
 }
 
 Tween AnchorPosX(RectTransform& rect, float end, float duration) {
@@ -100,7 +61,7 @@ Tween AnchorPosX(RectTransform& rect, float end, float duration) {
                                 r->SetAnchoredPosition({x, r->AnchoredPosition().y});
                             },
                             end, duration)
-        .SetTarget(&rect.gameObject());
+        .SetTarget(&rect.transform(), rect.gameObject().Life());
 }
 
 Tween AnchorPosY(RectTransform& rect, float end, float duration) {
@@ -110,7 +71,7 @@ Tween AnchorPosY(RectTransform& rect, float end, float duration) {
                                 r->SetAnchoredPosition({r->AnchoredPosition().x, y});
                             },
                             end, duration)
-        .SetTarget(&rect.gameObject());
+        .SetTarget(&rect.transform(), rect.gameObject().Life());
 }
 
 Tween Fade(Graphic& graphic, float end, float duration) {
@@ -137,10 +98,6 @@ Tween Fade(CanvasGroup& group, float end, float duration) {
     CanvasGroup* c = &group;
     return TweenManager::To([c] { return c->Alpha(); }, [c](float a) { c->SetAlpha(a); }, end, duration)
         .SetTarget(c);
-}
-
-int KillTweens(GameObject& object, bool complete) {
-    return TweenManager::Kill(static_cast<const void*>(&object), complete);
 }
 
 int KillTweens(Graphic& graphic, bool complete) {

@@ -2,8 +2,8 @@
 // Tween shortcuts for UI elements and transforms, over the tween manager.
 //
 // Targets, so that TweenManager::Kill / Complete find what a screen animated:
-//   - transform and rect tweens (scale, move, rotate, anchored position) target the GameObject;
-//     KillTweens(object) stops them all, as a transform's own kill would;
+//   - rect and rotation tweens target the object's Transform, as TransformTweens (move, scale,
+//     rotate) do, so TransformTweens::Kill(transform) stops all of them together;
 //   - colour, fade and fill tweens target the graphic (or canvas group) they change.
 // Every tween is killed silently once its target is destroyed, so none writes to a dead object.
 #include "platform/scene/GameObject.h"
@@ -18,14 +18,6 @@ class RectTransform;
 
 namespace UiTweens {
 
-/// Local scale to `end`.
-Tween Scale(Transform& transform, const Vec3& end, float duration);
-/// Uniform local scale to `end`.
-Tween Scale(Transform& transform, float end, float duration);
-/// Local position to `end`.
-Tween LocalMove(Transform& transform, const Vec3& end, float duration);
-/// World position to `end` (for an element on a canvas: screen pixels).
-Tween Move(Transform& transform, const Vec3& end, float duration);
 /// Local x only.
 Tween LocalMoveX(Transform& transform, float end, float duration);
 /// Local Euler z to `endDegrees`, turning through every degree in between (a full turn from 0 to
@@ -48,10 +40,8 @@ Tween Fill(Image& image, float end, float duration);
 /// A canvas group's alpha to `end`.
 Tween Fade(CanvasGroup& group, float end, float duration);
 
-/// Kills the tweens whose target is `object` (transform and rect tweens), completing them first
-/// with `complete`. Returns how many.
-int KillTweens(GameObject& object, bool complete = false);
-/// Kills the tweens whose target is `graphic` (colour, fade, fill).
+/// Kills the tweens whose target is `graphic` (colour, fade, fill), completing them first with
+/// `complete`. Returns how many.
 int KillTweens(Graphic& graphic, bool complete = false);
 int KillTweens(CanvasGroup& group, bool complete = false);
 
