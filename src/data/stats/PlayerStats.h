@@ -1,0 +1,120 @@
+#pragma once
+// The persistent stat store. The game hands it its table of stats once (Initialize); from then on
+// values are read and written by key in memory, and only the stats that changed reach the stored
+// preferences, in one transaction per save pass: every 15 s of real time, when the app is paused
+// and when it quits. A crash in the middle of a pass leaves the old or the new values of that
+// pass, never a mix.
+//
+// Loading takes stored values as they are (bounds apply from the next Set). A stored value of the
+// wrong kind under a known key (written by hand or by an older build), or container text that
+// cannot be read, is reported once as an engine warning and the stat keeps its default.
+//
+// Every operation other than Initialize throws std::logic_error before Initialize. An unknown key
+// throws std::out_of_range; a type other than the stat's own throws InvalidCastException. Main
+// thread only.
+#include "data/stats/BaseStat.h"
+#include "data/stats/StatDictionary.h"
+#include "data/stats/detail/StatBounds.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/routine/Routine.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace stompix {
+
+class PlayerStats {
+public:
+    /// Seconds of real time between two periodic save passes.
+    static constexpr int SaveIntervalSeconds = 15;
+
+    /// What the save passes have done since Initialize (for measurement).
+    struct SaveCounters {
+        int64_t Passes = 0;       // save passes run (with or without dirty stats)
+        int64_t Transactions = 0; // passes that committed a transaction
+        int64_t Writes = 0;       // values written since (not counting the defaults Initialize wrote)
+        int LastPassWrites = 0;   // values written by the latest pass
+    };
+
+    /// Keeps `stats` (not owned; it must outlive the store), loads every key the stored
+    /// preferences hold and writes the default of every other key, all in one transaction, then
+    /// starts the periodic save on a keep-alive object of the running engine (none without an
+    /// engine). The stored preferences are those bound to platform::Prefs. Calling it again
+    /// replaces the previous table and its periodic save.
+    static void Initialize(StatDictionary& stats);
+    static bool IsInitialized();
+    /// The table handed to Initialize.
+    static StatDictionary& Stats();
+
+    /// Whether the table holds `key` (not whether the device holds a value).
+    static bool HasStat(std::string_view key);
+    /// The value of the stat under `key` as T.
+    template <class T>
+    static StatResult<T> Get(std::string_view key) {
+        return Table().At(key).template Get<T>();
+    }
+    /// Writes the stat under `key` in memory (clamped by its kind); nothing reaches the device
+    /// before the next save pass.
+    template <class T>
+    static void Set(std::string_view key, const T& value) {
+        (void)Table().At(key).template Set<T>(value);
+    }
+    /// Bounds of an int (int32_t), float or long (int64_t) stat; CustomStatException for any
+    /// other T, InvalidCastException for a stat of another class under the key.
+    template <class T>
+    static T GetMin(std::string_view key) {
+        return detail::Bound<T>(Table().At(key), false);
+    }
+    template <class T>
+    static T GetMax(std::string_view key) {
+        return detail::Bound<T>(Table().At(key), true);
+    }
+
+    /// One save pass: writes every dirty stat, in table order, in one transaction, then clears
+    /// their dirty flags. When the transaction fails nothing is written and the stats stay dirty
+    /// for the next pass.
+    static void SaveDirtyStats();
+    /// Same as SaveDirtyStats.
+    static void OnAppQuit();
+    /// SaveDirtyStats when `isPaused`; nothing on resume.
+    static void OnPauseStateChanged(bool isPaused);
+
+    /// Loads one key from the stored preferences into its stat (see the class comment).
+    static void PopulateFromStoredPrefs(std::string_view key);
+    /// Writes one key's value with the stored kind of `type`; true when written.
+    static bool SaveToStoredPrefs(std::string_view key, const StatType& type);
+    /// The stored value under `key` for T = int32_t, float, std::string, bool or int64_t (the
+    /// type's default when absent or of another kind); InvalidCastException for any other T.
+    template <class T>
+    static T LoadValueFromStoredPrefs(std::string_view key) {
+        platform::PrefsStore& store = platform::Prefs::Store();
+        if constexpr (std::is_same_v<T, int32_t>) {
+            return store.GetInt(key);
+        } else if constexpr (std::is_same_v<T, float>) {
+            return store.GetFloat(key);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return store.GetString(key);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return store.GetBool(key);
+        } else if constexpr (std::is_same_v<T, int64_t>) {
+            return store.GetLong(key);
+        } else {
+            throw InvalidCastException();
+        }
+    }
+
+    /// The periodic save: a pass at once, then one every `waitTime` seconds of real time, forever.
+    static platform::Routine SavePlayerStatsCoroutine(int waitTime);
+
+    static const SaveCounters& Counters();
+    /// Forgets the table, stops the periodic save and clears the counters and the set of reported
+    /// keys (engine teardown, tests).
+    static void Shutdown();
+
+private:
+    static StatDictionary& Table();
+};
+
+} // namespace stompix
