@@ -59,7 +59,7 @@ public:
 
     /// Kills every tween and sequence whose target is `target` (top level only; tweens inside a
     /// sequence belong to it). With `complete` each one first jumps to its end and runs its
-    /// completion callbacks. Returns how many were killed.
+    /// completion callbacks. A null `target` matches nothing. Returns how many were killed.
     static int Kill(const void* target, bool complete = false);
     /// Kill(target, true).
     static int Complete(const void* target);

@@ -108,6 +108,30 @@ TEST_F(SequenceTest, YoyoPlaysTheTimelineBackwardsThroughItsCallbacks) {
     EXPECT_EQ(events, (Events{"zero@50", "middle@100", "middle@300", "zero@400"}));
 }
 
+TEST_F(SequenceTest, NestedLoopingSequencePlaysBackwardsInsideAYoyo) {
+    float x = 0;
+    Sequence inner = TweenManager::CreateSequence();
+    inner.Append(Linear(x, 1, 0.5f)).AppendCallback(Mark("lap")).SetLoops(2);
+    Sequence outer = TweenManager::CreateSequence();
+    outer.Append(inner).SetLoops(2, LoopType::Yoyo);
+    EXPECT_FLOAT_EQ(outer.Duration(), 1.0f);
+    Advance(0.25f);
+    EXPECT_NEAR(x, 0.5f, 1e-4);
+    Advance(0.5f); // 0.75: inner's second lap, half way
+    EXPECT_NEAR(x, 0.5f, 1e-4);
+    Advance(0.5f); // 1.25: backwards through the second lap
+    EXPECT_NEAR(x, 0.5f, 1e-4);
+    Advance(0.5f); // 1.75: backwards across the lap boundary into the first lap
+    EXPECT_NEAR(x, 0.5f, 1e-4);
+    Advance(0.25f);
+    EXPECT_FLOAT_EQ(x, 0);
+    EXPECT_FALSE(outer.IsActive());
+    // The lap callback sits at the inner loop's end (0.5 and 1.0 on the outer timeline): crossed
+    // forwards in the frames ending at 0.75 and 1.25, where the play head only touches it before
+    // turning, and backwards once, in the frame ending at 1.75.
+    EXPECT_EQ(events, (Events{"lap@75", "lap@125", "lap@175"}));
+}
+
 TEST_F(SequenceTest, ChildDelayCountsInsideItsSlot) {
     // Grow, hold for the child's delay, shrink: 0.5 + (1 + 0.5).
     float scale = 1;

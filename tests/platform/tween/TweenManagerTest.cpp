@@ -182,6 +182,42 @@ TEST_F(TweenTest, KillByTargetStopsWhereItIsOrCompletes) {
     EXPECT_FLOAT_EQ(c, 10);
     EXPECT_EQ(cComplete, 1);
     EXPECT_EQ(TweenManager::Kill(&targetB), 0);
+
+    // An unset target field must not reach the tweens that have no target.
+    float untargeted = 0;
+    Linear(untargeted, 1, 1);
+    const int* unset = nullptr;
+    EXPECT_EQ(TweenManager::Kill(unset), 0);
+    EXPECT_FALSE(TweenManager::IsTweening(nullptr));
+    EXPECT_EQ(TweenManager::ActiveCount(), 1);
+}
+
+TEST_F(TweenTest, TweenStartedByACompletionDuringKillByTargetSurvivesIt) {
+    // A fade whose completion starts the next fade on the same image, completed from outside.
+    Color image(1, 1, 1, 0);
+    Tween next;
+    const auto fade = [&](float alpha) {
+        return TweenManager::To([&] { return image; }, [&](const Color& c) { image = c; },
+                                WithAlpha(image, alpha), 1.0f)
+            .SetTarget(&image);
+    };
+    fade(1.0f).OnComplete([&] { next = fade(0.0f); });
+    Step(0.5f);
+    EXPECT_EQ(TweenManager::Complete(&image), 1);
+    EXPECT_FLOAT_EQ(image.w, 1);
+    EXPECT_TRUE(next.IsActive());
+    Step(0.5f);
+    EXPECT_NEAR(image.w, 0.25f, 1e-4) << "OutQuad half way from 1 to 0";
+
+    int kills = 0;
+    Tween spawned;
+    Linear(image.x, 0, 1).OnKill([&] {
+        ++kills;
+        spawned = Linear(image.y, 0, 1);
+    });
+    TweenManager::KillAll();
+    EXPECT_EQ(kills, 1);
+    EXPECT_TRUE(spawned.IsActive()) << "created by a kill callback, after the sweep began";
 }
 
 TEST_F(TweenTest, KillAllEndsEverythingIncludingDelayedCalls) {

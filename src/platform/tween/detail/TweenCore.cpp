@@ -446,7 +446,8 @@ bool TweenCore::GotoSequence(uint32_t index, double time, bool fire, TweenId roo
             if (!MoveChildren(index, 0.0f, length, false, root)) {
                 return false;
             }
-            r.playPosition = length;
+            // Just past the end, so a callback at the very end is crossed on the way back.
+            r.playPosition = length + 1.0f;
         } else {
             r.playPosition = boundary;
         }
@@ -692,11 +693,17 @@ void TweenCore::PrependInterval(TweenId sequence, float seconds) {
 }
 
 int TweenCore::KillTarget(const void* target, bool complete) {
+    // Tweens without a target are not a group: a null target (an unset field) matches nothing.
+    if (!target) {
+        return 0;
+    }
     Busy busy(*this);
     int killed = 0;
-    const auto sweep = [&](std::vector<TweenId>& list) {
-        // Callbacks may add to the list while it is swept; those tweens are not visited.
-        const size_t count = list.size();
+    // Tweens that callbacks create while this runs are not visited: both lists are measured
+    // before anything is killed.
+    const size_t activeCount = _active.size();
+    const size_t pendingCount = _pending.size();
+    const auto sweep = [&](std::vector<TweenId>& list, size_t count) {
         for (size_t i = 0; i < count && i < list.size(); ++i) {
             const TweenId id = list[i];
             TweenRecord* r = Find(id);
@@ -711,16 +718,17 @@ int TweenCore::KillTarget(const void* target, bool complete) {
             }
         }
     };
-    sweep(_active);
-    sweep(_pending);
+    sweep(_active, activeCount);
+    sweep(_pending, pendingCount);
     return killed;
 }
 
 int TweenCore::KillAll(bool complete) {
     Busy busy(*this);
     int killed = 0;
-    const auto sweep = [&](std::vector<TweenId>& list) {
-        const size_t count = list.size();
+    const size_t activeCount = _active.size();
+    const size_t pendingCount = _pending.size();
+    const auto sweep = [&](std::vector<TweenId>& list, size_t count) {
         for (size_t i = 0; i < count && i < list.size(); ++i) {
             const TweenId id = list[i];
             TweenRecord* r = Find(id);
@@ -735,12 +743,15 @@ int TweenCore::KillAll(bool complete) {
             }
         }
     };
-    sweep(_active);
-    sweep(_pending);
+    sweep(_active, activeCount);
+    sweep(_pending, pendingCount);
     return killed;
 }
 
 bool TweenCore::IsTweening(const void* target) {
+    if (!target) {
+        return false;
+    }
     for (const auto* list : {&_active, &_pending}) {
         for (const TweenId id : *list) {
             const TweenRecord* r = Find(id);

@@ -85,7 +85,7 @@ struct TweenRecord {
     float sequenceLength = 0; // one loop
     float lastInsert = 0;     // where the last Append/Insert placed its tween (Join joins there)
     int playLoop = 0;         // the loop the children were last brought to
-    float playPosition = -1;  // where in that loop; -1 before the first pass of a loop
+    float playPosition = -1;  // where in that loop; -1 before its start, length + 1 after its end
 
     bool TargetAlive() const { return !life || life->alive; }
 };
