@@ -7,7 +7,7 @@
 #include "data/stats/LongStat.h"
 #include "data/stats/PlayerStatsHost.h"
 #include "data/stats/StringStat.h"
-#include "data/stats/detail/StatsLog.h"
+#include "foundation/CoroutineController.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
@@ -23,7 +23,6 @@ namespace stompix {
 namespace {
 
 using detail::StatAs;
-using detail::StatsLog;
 using platform::PrefKind;
 
 struct State {
@@ -65,13 +64,14 @@ bool StoredKindIs(std::string_view key, PrefKind expected) {
 }
 
 void LogLoaded(const std::string& value, std::string_view key, bool lowerKey) {
-    StatsLog::Debug("Value " + value + (lowerKey ? " with key " : " with Key ") + std::string(key) +
-                        " Loaded",
-                    "PopulateFromStoredPrefs");
+    PlayerStats::Log.Debug("Value " + value + (lowerKey ? " with key " : " with Key ") + std::string(key) +
+                               " Loaded",
+                           "PopulateFromStoredPrefs");
 }
 
 void LogSaved(const std::string& value, std::string_view key) {
-    StatsLog::Debug("Value " + value + " with Key " + std::string(key) + " Saved", "SaveToStoredPrefs");
+    PlayerStats::Log.Debug("Value " + value + " with Key " + std::string(key) + " Saved",
+                           "SaveToStoredPrefs");
 }
 
 template <class T>
@@ -92,6 +92,13 @@ bool Write(std::string_view key, const T& value) {
 }
 
 } // namespace
+
+vantor::VanLog PlayerStats::Log("PlayerStats", vantor::DebugLevels::Info);
+
+const std::string& PlayerStats::SaveRoutineKey() {
+    static const std::string key = "PlayerStats<SavePlayerStatsCoroutine>";
+    return key;
+}
 
 StatDictionary& PlayerStats::Table() {
     if (S().stats == nullptr) {
@@ -144,17 +151,25 @@ void PlayerStats::Initialize(StatDictionary& stats) {
     S().counters = {};
 
     if (platform::Engine::Current() != nullptr) {
+        // Pause and quit saves come from a keep-alive object of our own; the periodic save runs on
+        // the keyed routine runner under its default key.
         platform::GameObject* object = platform::GameObject::Create("PlayerStats");
         platform::GameObject::DontDestroyOnLoad(object);
-        PlayerStatsHost* host = object->AddComponent<PlayerStatsHost>();
-        S().host = platform::Ref<PlayerStatsHost>(host);
-        host->StartCoroutine(SavePlayerStatsCoroutine(SaveIntervalSeconds));
+        S().host = platform::Ref<PlayerStatsHost>(object->AddComponent<PlayerStatsHost>());
+        if (!vantor::CoroutineController::IsCoroutineRunning(SaveRoutineKey())) {
+            vantor::CoroutineController::StartCoroutine(SavePlayerStatsCoroutine(SaveIntervalSeconds));
+        }
     }
 }
 
 void PlayerStats::Shutdown() {
-    if (S().host && platform::Engine::Current() != nullptr) {
-        platform::GameObject::Destroy(&S().host->gameObject());
+    if (platform::Engine::Current() != nullptr) {
+        if (S().host) {
+            platform::GameObject::Destroy(&S().host->gameObject());
+        }
+        if (vantor::CoroutineController::IsCoroutineRunning(SaveRoutineKey())) {
+            vantor::CoroutineController::StopCoroutine(SaveRoutineKey());
+        }
     }
     S().host = {};
     S().stats = nullptr;
@@ -165,7 +180,7 @@ void PlayerStats::Shutdown() {
 void PlayerStats::PopulateFromStoredPrefs(std::string_view key) {
     BaseStat& stat = Table().At(key);
     const StatType type = stat.GetStatType();
-    StatsLog::Debug("Populating " + std::string(key));
+    PlayerStats::Log.Debug("Populating " + std::string(key));
     switch (type.Kind) {
     case StatKind::Int:
         if (StoredKindIs(key, PrefKind::Int)) {
@@ -213,7 +228,7 @@ void PlayerStats::PopulateFromStoredPrefs(std::string_view key) {
             const int64_t stored = LoadValueFromStoredPrefs<int64_t>(key);
             std::optional<DateTime> date = DateTime::FromTicks(stored);
             if (!date) {
-                StatsLog::Debug("Incoming value was saved as Binary");
+                PlayerStats::Log.Debug("Incoming value was saved as Binary");
                 date = DateTime::FromBinary(stored);
             }
             if (!date) {
@@ -307,8 +322,8 @@ void PlayerStats::SaveDirtyStats() {
     for (size_t i : dirty) {
         BaseStat& stat = stats.StatAt(i);
         stat.SetIsDirty(false);
-        StatsLog::Debug(" " + stats.KeyAt(i) + " stat saved as " + stat.GetStatType().Name,
-                        "SaveTimerCoroutine");
+        PlayerStats::Log.Debug(" " + stats.KeyAt(i) + " stat saved as " + stat.GetStatType().Name,
+                               "SaveTimerCoroutine");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "data/stats/BaseStat.h"
 #include "data/stats/StatDictionary.h"
 #include "data/stats/detail/StatBounds.h"
+#include "foundation/VanLog.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/routine/Routine.h"
 
@@ -39,10 +40,11 @@ public:
     };
 
     /// Keeps `stats` (not owned; it must outlive the store), loads every key the stored
-    /// preferences hold and writes the default of every other key, all in one transaction, then
-    /// starts the periodic save on a keep-alive object of the running engine (none without an
-    /// engine). The stored preferences are those bound to platform::Prefs. Calling it again
-    /// replaces the previous table and its periodic save.
+    /// preferences hold and writes the default of every other key, all in one transaction. With a
+    /// running engine it then starts the periodic save on the keyed routine runner (its first pass
+    /// runs on the next frame) and puts a keep-alive object "PlayerStats" in place that saves on
+    /// pause and quit. The stored preferences are those bound to platform::Prefs. Calling it again
+    /// replaces the table; the periodic save keeps running.
     static void Initialize(StatDictionary& stats);
     static bool IsInitialized();
     /// The table handed to Initialize.
@@ -108,10 +110,17 @@ public:
     /// The periodic save: a pass at once, then one every `waitTime` seconds of real time, forever.
     static platform::Routine SavePlayerStatsCoroutine(int waitTime);
 
+    /// The key of the periodic save on the keyed routine runner (its default key).
+    static const std::string& SaveRoutineKey();
+
     static const SaveCounters& Counters();
     /// Forgets the table, stops the periodic save and clears the counters and the set of reported
     /// keys (engine teardown, tests).
     static void Shutdown();
+
+    /// Component "PlayerStats", threshold Info: the load and save lines are debug lines and never
+    /// written at that threshold.
+    static vantor::VanLog Log;
 
 private:
     static StatDictionary& Table();

@@ -1,6 +1,6 @@
 #pragma once
-// The keep-alive component the stat store runs its periodic save on. It also saves when the app
-// is paused and when it quits.
+// The stat store's keep-alive component: it saves the dirty stats when the app is paused and when
+// it quits, whoever else also asks for those saves (a second pass finds nothing to write).
 #include "platform/scene/Component.h"
 
 namespace stompix {

@@ -11,6 +11,8 @@ StatDictionary*& Slot() {
 }
 } // namespace
 
+vantor::VanLog TempStats::Log("PlayerStats", vantor::DebugLevels::Info);
+
 void TempStats::Initialize(StatDictionary& stats) {
     Slot() = &stats;
 }

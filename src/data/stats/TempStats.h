@@ -4,6 +4,7 @@
 #include "data/stats/BaseStat.h"
 #include "data/stats/StatDictionary.h"
 #include "data/stats/detail/StatBounds.h"
+#include "foundation/VanLog.h"
 
 #include <string_view>
 
@@ -31,6 +32,9 @@ public:
     static T GetMax(std::string_view key) {
         return detail::Bound<T>(Table().At(key), true);
     }
+
+    /// Component "PlayerStats", threshold Info, like the persistent store's.
+    static vantor::VanLog Log;
 
     /// Forgets the table (tests).
     static void Shutdown();

@@ -3,6 +3,7 @@
 #include "data/stats/IntStat.h"
 #include "data/stats/PlayerStats.h"
 #include "data/stats/StatStoreFixture.h"
+#include "foundation/CoroutineController.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
@@ -28,7 +29,10 @@ protected:
 };
 
 TEST_F(PlayerStatsHostTest, SavesEveryFifteenSecondsOfRealTime) {
-    EXPECT_EQ(PlayerStats::Counters().Passes, 1); // the first pass runs when the routine starts
+    EXPECT_TRUE(vantor::CoroutineController::IsCoroutineRunning(PlayerStats::SaveRoutineKey()));
+    EXPECT_EQ(PlayerStats::Counters().Passes, 0);
+    engine.Step(0.1f); // the keyed runner takes the first step on the next frame
+    EXPECT_EQ(PlayerStats::Counters().Passes, 1);
     // Slow motion does not stretch the interval.
     platform::Time::SetTimeScale(0.0f);
     PlayerStats::Set<int32_t>("coins", 300);

@@ -10,6 +10,7 @@
 #include "data/stats/LongStat.h"
 #include "data/stats/StatStoreFixture.h"
 #include "data/stats/StringStat.h"
+#include "foundation/VanLog.h"
 #include "support/LogCapture.h"
 
 #include <cstdint>
@@ -294,6 +295,30 @@ TEST_F(PlayerStatsTest, AStatKindTheStoreDoesNotKnowIsRefused) {
         EXPECT_STREQ(e.what(), "Wrong Type UnknownStat in default player data dictionary ");
     }
     PlayerStats::Shutdown();
+}
+
+TEST_F(PlayerStatsTest, LoadAndSaveLinesAreDebugLinesOfThePlayerStatsLog) {
+    testsupport::LogCapture log;
+    vantor::VanLog::IsDebugModeOn = true;
+    Init(); // at the Info threshold nothing is written
+    EXPECT_TRUE(log.lines.empty());
+
+    PlayerStats::Log.DebugLevel = vantor::DebugLevels::Debug;
+    PlayerStats::Set<int32_t>("coins", 5);
+    PlayerStats::SaveDirtyStats();
+    Init();
+    PlayerStats::Log.DebugLevel = vantor::DebugLevels::Info;
+    vantor::VanLog::IsDebugModeOn = false;
+
+    EXPECT_TRUE(log.Contains("[DEBUG] [PlayerStats] [SaveToStoredPrefs]: Value 5 with Key coins Saved"));
+    EXPECT_TRUE(log.Contains("[DEBUG] [PlayerStats] [SaveTimerCoroutine]:  coins stat saved as int"));
+    EXPECT_TRUE(log.Contains("[DEBUG] [PlayerStats] : Populating coins"));
+    EXPECT_TRUE(
+        log.Contains("[DEBUG] [PlayerStats] [PopulateFromStoredPrefs]: Value 5 with Key coins Loaded"));
+    EXPECT_TRUE(
+        log.Contains("[DEBUG] [PlayerStats] [PopulateFromStoredPrefs]: Value 7 with key score Loaded"));
+    EXPECT_TRUE(log.Contains("[DEBUG] [PlayerStats] [PopulateFromStoredPrefs]: Value 01/01/0001 00:00:00 "
+                             "with key lastPlayed Loaded"));
 }
 
 TEST_F(PlayerStatsTest, EveryOperationNeedsInitialize) {
