@@ -1,0 +1,97 @@
+#pragma once
+// Device and app facts, and the few things the program asks of the system: opening a web page
+// and quitting. Facts are read from the system when first asked for and can be set by the window
+// layer, the app's start-up and tests. Main thread only.
+#include "platform/device/NetworkReachability.h"
+#include "platform/device/RuntimePlatform.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+/// What OpenUrl does with an accepted URL.
+enum class UrlOpening {
+    /// Only records it (headless runs and tests).
+    Record,
+    /// Records it and starts xdg-open with the URL as its only argument (no shell).
+    Launch,
+};
+
+class Device {
+public:
+    /// The platform reported to services; LinuxPlayer unless set.
+    static RuntimePlatform Platform();
+    static void SetPlatform(RuntimePlatform platform);
+
+    /// The machine's vendor and product name from the firmware tables, e.g. "LENOVO 20XW";
+    /// "PC (x86_64)" when they are not readable.
+    static const std::string& Model();
+    static void SetModel(std::string model);
+    /// "Linux <kernel release> <distribution name>", e.g. "Linux 6.1.0-18-amd64 Debian GNU/Linux 12
+    /// (bookworm)".
+    static const std::string& OperatingSystem();
+    static void SetOperatingSystem(std::string text);
+    /// The system language as an English name ("German", "ChineseSimplified"), from LC_ALL,
+    /// LC_MESSAGES or LANG in that order; the C and POSIX locales read as "English", languages
+    /// without a name here as "Unknown".
+    static const std::string& Language();
+    static void SetLanguage(std::string language);
+    /// The English name for a locale text such as "pt_BR.UTF-8" (rules as Language()).
+    static std::string LanguageFromLocale(std::string_view locale);
+
+    /// The app's version, a plain decimal number as the backend reads it ("1.0" unless set).
+    static const std::string& AppVersion();
+    static void SetAppVersion(std::string version);
+    /// The app's bundle identifier ("com.stompix.game" unless set).
+    static const std::string& BundleId();
+    static void SetBundleId(std::string bundleId);
+
+    /// A stable id for this device and app: 32 hex digits of SHA-256 over the system's machine
+    /// id and the bundle id. The machine id itself never leaves the device. Without a machine
+    /// id (containers) the id is random for this run and a warning is logged once.
+    static std::string UniqueId();
+    /// Files tried in order for the machine id (tests); the default is /etc/machine-id then
+    /// /var/lib/dbus/machine-id.
+    static void SetMachineIdFiles(std::vector<std::filesystem::path> files);
+
+    /// Screen size in pixels and density in dots per inch, as the window layer sets them. Headless
+    /// defaults: 1080 x 1920 at 420 dpi, a common phone.
+    static int ScreenWidth();
+    static int ScreenHeight();
+    static float ScreenDpi();
+    static void SetScreenSize(int width, int height);
+    static void SetScreenDpi(float dpi);
+
+    /// Opens an http or https URL in the user's browser. Anything else (other schemes, spaces or
+    /// control characters, malformed text) is refused with an error line and false. Accepted
+    /// URLs are recorded in OpenedUrls(); whether a browser is started follows UrlOpeningMode().
+    static bool OpenUrl(std::string_view url);
+    /// Every URL OpenUrl accepted, oldest first.
+    static const std::vector<std::string>& OpenedUrls();
+    /// Launch when a display is present (DISPLAY or WAYLAND_DISPLAY), Record otherwise, unless set.
+    static UrlOpening UrlOpeningMode();
+    static void SetUrlOpeningMode(UrlOpening mode);
+
+    /// Asks the program to end; the frame loop reads IsQuitRequested and stops after the frame.
+    static void Quit();
+    static bool IsQuitRequested();
+
+    /// The current reachability: the value set by SetInternetReachability, otherwise
+    /// ReachableViaLocalAreaNetwork when the system has an IPv4 route or an IPv6 default route
+    /// on an interface other than loopback, NotReachable when not. Reads /proc each call.
+    static NetworkReachability InternetReachability();
+    /// Fixes the reported value (tests, a future platform bridge); nullopt returns to detection.
+    static void SetInternetReachability(std::optional<NetworkReachability> value);
+    /// The detection rule above applied to the text of /proc/net/route and /proc/net/ipv6_route.
+    static NetworkReachability ReachabilityFromRoutes(std::string_view ipv4Routes,
+                                                      std::string_view ipv6Routes);
+
+    /// Forgets every value set or read, so the next call reads the system again (tests).
+    static void Reset();
+};
+
+} // namespace platform
