@@ -8,7 +8,7 @@ namespace vantor {
 
 platform::Event<VanCoroutine&> CoroutineController::CoroutineStarted;
 platform::Event<VanCoroutine&, bool> CoroutineController::CoroutineFinished;
-std::unordered_map<std::string, std::shared_ptr<VanCoroutine>> CoroutineController::Coroutines;
+CoroutineController::Registry CoroutineController::Coroutines;
 VanLog CoroutineController::Log("CoroutineController", DebugLevels::Warning);
 
 void CoroutineController::StartCoroutine(platform::Routine&& routine, bool overrideIfExists,
@@ -30,7 +30,7 @@ void CoroutineController::StartCoroutine(platform::Routine&& routine, const char
 
 void CoroutineController::GuardedStart(platform::Routine&& routine, std::string key, bool overrideIfExists,
                                        FinishCallback onFinished) {
-    if (Coroutines.count(key) > 0) {
+    if (Coroutines.contains(key)) {
         if (!overrideIfExists) {
             Log.Error("Coroutine ALREADY exists! Key: " + key +
                       "\nHint: You can override it or if you want multiple instances then give this "
@@ -45,7 +45,7 @@ void CoroutineController::GuardedStart(platform::Routine&& routine, std::string 
 
 void CoroutineController::StartCoroutine(std::string key, platform::Routine&& routine,
                                          FinishCallback onFinished) {
-    if (Coroutines.count(key) > 0) {
+    if (Coroutines.contains(key)) {
         StopCoroutine(key);
     }
     Log.Debug("Coroutine will be started. Key: " + key);
@@ -65,7 +65,7 @@ void CoroutineController::StopCoroutine(const platform::Routine& routine) {
 }
 
 void CoroutineController::StopCoroutine(std::string_view key) {
-    auto it = Coroutines.find(std::string(key));
+    auto it = Coroutines.find(key);
     if (it == Coroutines.end()) {
         Log.Error("Coroutine does NOT exist! Key: " + std::string(key));
         return;
@@ -82,7 +82,7 @@ bool CoroutineController::IsCoroutineRunning(const platform::Routine& routine) {
 }
 
 bool CoroutineController::IsCoroutineRunning(std::string_view key) {
-    auto it = Coroutines.find(std::string(key));
+    auto it = Coroutines.find(key);
     return it != Coroutines.end() && it->second->Running();
 }
 

@@ -94,8 +94,15 @@ public:
     static platform::Event<VanCoroutine&> CoroutineStarted;
     /// Raised when a keyed routine leaves the registry, with whether it was stopped.
     static platform::Event<VanCoroutine&, bool> CoroutineFinished;
+    /// String hashing that also takes string views, so lookups by key build no string.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+    using Registry = std::unordered_map<std::string, std::shared_ptr<VanCoroutine>, KeyHash, std::equal_to<>>;
+
     /// The keyed routines now registered.
-    static std::unordered_map<std::string, std::shared_ptr<VanCoroutine>> Coroutines;
+    static Registry Coroutines;
     static VanLog Log;
 
 private:
