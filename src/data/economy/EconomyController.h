@@ -1,9 +1,11 @@
 #pragma once
-// The price curve shared by the three upgrades.
+// The scene singleton holding the price curve shared by the three upgrades. It has no state: the
+// curve is a static function usable without a scene.
+#include "foundation/SingletonBehaviour.h"
 
 namespace stompix {
 
-class EconomyController {
+class EconomyController : public vantor::SingletonBehaviour<EconomyController> {
 public:
     /// Price in coins of reaching `upgradeLevel`: 250 below level 2, then 20 % more per level,
     /// computed step by step in 32-bit float (p + p * 0.2, each operation rounded to float), so
