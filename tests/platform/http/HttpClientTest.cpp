@@ -132,6 +132,17 @@ TEST_F(HttpClientTest, FormPostArrivesWithLengthAndNoExpect) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(HttpClientTest, CompletionMayStartTheNextRequest) {
+    HttpClient client;
+    std::shared_ptr<HttpRequest> second;
+    auto first = client.Post(Url("/echo"), "step=1", {},
+                             [&](HttpRequest&) { second = client.Post(Url("/echo"), "step=2"); });
+    ASSERT_TRUE(Drive(client, *first));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(Drive(client, *second));
+    EXPECT_EQ((*platform::Json::Parse(second->Body()))["body"], "step=2");
+}
+
 TEST_F(HttpClientTest, ChunkedSwitchAndLargeBodies) {
     HttpClient client;
     const std::string big(3 * 1024 * 1024, 'x'); // curl would add Expect above 1 MiB
