@@ -1,0 +1,34 @@
+#pragma once
+// The static access point to the scene's navigation: its three managers and the back button.
+// A manager is found by searching the loaded scenes the first time it is asked for, and again
+// whenever the remembered one has been destroyed.
+#include "screens/navigation/NavigationClock.h"
+#include "screens/navigation/OverlayManager.h"
+#include "screens/navigation/PanelManager.h"
+#include "screens/navigation/PopupManager.h"
+#include "screens/navigation/VanNavigation.h"
+
+namespace vantor {
+
+class Nav : public VanNavigation {
+public:
+    /// The scene's panel manager, or nullptr when there is none.
+    static vantor::PanelManager* Panel();
+    static vantor::PopupManager* Popup();
+    static vantor::OverlayManager* Overlay();
+
+    /// The back button: closes a popup that has a close button; then, with a panel active,
+    /// goes back to "MainMenuPanel", or on the main menu quits when pressed twice within one
+    /// second of UTC time.
+    static void HandleEscapeButton();
+
+    /// When the back button last asked to quit (the minimum time point until then).
+    static NavigationClock::TimePoint LastQuitRequested() { return _lastQuitRequested; }
+    /// Forgets the remembered managers and the quit request (tests, new scenes).
+    static void Reset();
+
+private:
+    static inline NavigationClock::TimePoint _lastQuitRequested = NavigationClock::MinValue();
+};
+
+} // namespace vantor
