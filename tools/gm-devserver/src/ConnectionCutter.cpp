@@ -1,0 +1,86 @@
+#include "ConnectionCutter.h"
+
+#include <cstdlib>
+#include <dirent.h>
+#include <functional>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+namespace gmdev {
+
+namespace {
+
+struct Endpoint {
+    std::string address;
+    int port = -1;
+};
+
+bool ReadEndpoint(const sockaddr_storage& storage, socklen_t length, Endpoint& out) {
+    char host[NI_MAXHOST];
+    char service[NI_MAXSERV];
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&storage), length, host, sizeof host, service,
+                    sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+        return false;
+    }
+    out.address = host;
+    out.port = std::atoi(service);
+    return true;
+}
+
+// Shuts down every connected socket of the process whose endpoints `matches` accepts; returns how
+// many it shut down.
+int ForEachConnection(const std::function<bool(const Endpoint& local, const Endpoint& peer)>& matches) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return 0;
+    }
+    const int ownFd = dirfd(dir);
+    int cut = 0;
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == ownFd) {
+            continue;
+        }
+        struct stat info {};
+        if (fstat(static_cast<int>(fd), &info) != 0 || !S_ISSOCK(info.st_mode)) {
+            continue;
+        }
+        sockaddr_storage localStorage{};
+        sockaddr_storage peerStorage{};
+        socklen_t localLength = sizeof localStorage;
+        socklen_t peerLength = sizeof peerStorage;
+        Endpoint local;
+        Endpoint peer;
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&localStorage), &localLength) !=
+                0 ||
+            getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peerStorage), &peerLength) != 0 ||
+            !ReadEndpoint(localStorage, localLength, local) || !ReadEndpoint(peerStorage, peerLength, peer)) {
+            continue;
+        }
+        if (matches(local, peer) && shutdown(static_cast<int>(fd), SHUT_RDWR) == 0) {
+            ++cut;
+        }
+    }
+    closedir(dir);
+    return cut;
+}
+
+} // namespace
+
+bool ConnectionCutter::Cut(const std::string& localAddress, int localPort, const std::string& peerAddress,
+                           int peerPort) {
+    return ForEachConnection([&](const Endpoint& local, const Endpoint& peer) {
+               return local.port == localPort && peer.port == peerPort && local.address == localAddress &&
+                      peer.address == peerAddress;
+           }) > 0;
+}
+
+int ConnectionCutter::CutAll(const std::string& localAddress, int localPort) {
+    return ForEachConnection([&](const Endpoint& local, const Endpoint&) {
+        return local.port == localPort && (localAddress.empty() || local.address == localAddress);
+    });
+}
+
+} // namespace gmdev
