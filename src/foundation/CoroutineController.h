@@ -18,6 +18,7 @@
 #include "platform/event/Event.h"
 #include "platform/routine/Routine.h"
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,14 @@ public:
     /// never pass a registered key; if one is passed anyway, the routine registered under it is
     /// stopped first, so one key never holds two running routines.
     static void StartCoroutine(std::string key, platform::Routine&& routine, FinishCallback onFinished = {});
+
+    /// A callback where the override flag belongs would silently read as `true`: refused.
+    template <std::invocable<bool> F>
+    static void StartCoroutine(platform::Routine&&, F&&) = delete;
+    template <std::invocable<bool> F>
+    static void StartCoroutine(platform::Routine&&, std::string_view, F&&) = delete;
+    template <std::invocable<bool> F>
+    static void StartCoroutine(platform::Routine&&, const char*, F&&) = delete;
 
     /// Stops by the routine's derived key; nothing for an empty routine.
     static void StopCoroutine(const platform::Routine& routine);
