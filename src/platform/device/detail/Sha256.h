@@ -1,5 +1,5 @@
 #pragma once
-// SHA-256 (FIPS 180-4) of a byte string, for deriving identifiers. Not for secrets.
+// SHA-256 of a byte string (OpenSSL), for deriving identifiers.
 #include <array>
 #include <cstdint>
 #include <string>
