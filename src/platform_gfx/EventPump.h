@@ -1,0 +1,59 @@
+#pragma once
+// Turns the window's SDL events into what the engine and the UI expect, once per frame from the
+// engine's Input hook (or one event at a time from tests):
+//   - mouse (left button) and touch alike become pointer down, move and up in the UI event
+//     system, in Screen pixels (origin bottom-left); the mouse is pointer 0, fingers take the
+//     lowest free ids from 0; touches SDL also reports as mouse events are taken once only;
+//   - focus loss and gain become the engine's focus notifications, minimise and restore its
+//     pause notifications (focus before pause, as phones order them), closing the window its
+//     quit notification;
+//   - Escape (or the system back key) calls OnBack; F1 or a third finger down calls
+//     OnToggleDebugPanel; a size change calls OnResize with the drawable size in pixels.
+// While the debug panel has the mouse, presses go to it and not to the game.
+#include <SDL_events.h>
+#include <functional>
+#include <map>
+
+namespace platform {
+class Engine;
+}
+
+namespace platform_gfx {
+
+class ImGuiLayer;
+class Window;
+
+class EventPump {
+public:
+    /// `imgui` may be null (no debug panel).
+    EventPump(Window& window, ImGuiLayer* imgui) : _window(&window), _imgui(imgui) {}
+
+    /// Handles every pending event of the window.
+    void Poll(platform::Engine& engine);
+    /// Handles one event.
+    void Handle(const SDL_Event& event, platform::Engine& engine);
+
+    std::function<void()> OnBack;
+    std::function<void()> OnToggleDebugPanel;
+    std::function<void(int, int)> OnResize;
+
+    bool Focused() const { return _focused; }
+    bool Paused() const { return _paused; }
+    /// Fingers down now.
+    int TouchCount() const { return static_cast<int>(_fingers.size()); }
+
+private:
+    void HandleWindowEvent(const SDL_WindowEvent& e, platform::Engine& engine);
+    void SetFocus(bool focused, platform::Engine& engine);
+    void SetPaused(bool paused, platform::Engine& engine);
+    void ReleaseAll();
+
+    Window* _window;
+    ImGuiLayer* _imgui;
+    std::map<SDL_FingerID, int> _fingers;
+    bool _mousePressed = false;
+    bool _focused = true;
+    bool _paused = false;
+};
+
+} // namespace platform_gfx
