@@ -1,0 +1,52 @@
+#pragma once
+// One object in the Bullet world and what it stands for.
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class Collider;
+class Rigidbody;
+class PhysicsWorld;
+} // namespace platform
+
+namespace platform::detail {
+
+struct Proxy {
+    enum class Kind : uint8_t {
+        Body,    // a rigid body of its own (dynamic or kinematic): a btRigidBody
+        Riders,  // the kinematic pieces riding on one carrier, one layer: a kinematic btRigidBody
+        Static,  // a collider without rigid body: a btCollisionObject
+        Trigger, // a trigger collider: a btCollisionObject without contact response
+    };
+
+    Kind kind = Kind::Static;
+    PhysicsWorld* world = nullptr;
+    std::unique_ptr<btCollisionObject> object; // a btRigidBody for Body and Riders
+    std::unique_ptr<btCompoundShape> compound; // set when the shape has several parts or offsets
+    std::vector<Collider*> members;            // compound child index -> collider, or the one collider
+    Rigidbody* body = nullptr;                 // Body: the body; Riders: the carrier
+    int layer = 0;                             // Riders: the layer of every member
+    uint32_t layerSet = 0;                     // bit per layer present among the members
+    uint32_t collidesWith = 0;                 // layers that some member may collide with
+    bool dynamic = false;                      // simulated (not static, not kinematic)
+    bool hasRigidbody = false;                 // for triggers: attached to a rigid body
+    bool inWorld = false;
+    bool refreshQueued = false; // its broadphase pairs are filtered again
+    bool shapeDirty = false;    // members changed: shape, mass and filter rebuilt
+    int listIndex = -1;
+
+    Collider* MemberAt(int childIndex) const {
+        if (members.empty()) {
+            return nullptr;
+        }
+        if (compound && childIndex >= 0 && childIndex < static_cast<int>(members.size())) {
+            return members[static_cast<size_t>(childIndex)];
+        }
+        return members.front();
+    }
+};
+
+} // namespace platform::detail
