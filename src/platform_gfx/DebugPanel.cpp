@@ -4,7 +4,23 @@
 
 namespace platform_gfx {
 
+std::optional<platform::Rect> DebugPanel::ItemRect(const std::string& name) const {
+    for (const auto& [n, r] : _itemRects) {
+        if (n == name) {
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+void DebugPanel::Record(const std::string& name) {
+    const ImVec2 lo = ImGui::GetItemRectMin();
+    const ImVec2 hi = ImGui::GetItemRectMax();
+    _itemRects.emplace_back(name, platform::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+}
+
 void DebugPanel::Draw() {
+    _itemRects.clear();
     if (!_visible) {
         return;
     }
@@ -39,11 +55,23 @@ void DebugPanel::Draw() {
             ImGui::TextUnformatted(platform::DebugOptionRegistry::ValueText(*o).c_str());
             break;
         case platform::DebugOptionKind::EditableInt: {
-            int value = o->getInt ? o->getInt() : 0;
-            ImGui::SetNextItemWidth(ImGui::GetWindowWidth() * 0.45f);
-            // Typed values apply on Enter (a level number is not loaded digit by digit); the
-            // step buttons apply at once.
-            if (ImGui::InputInt(label.c_str(), &value, 1, 10, ImGuiInputTextFlags_EnterReturnsTrue)) {
+            const int current = o->getInt ? o->getInt() : 0;
+            int value = current;
+            const float button = ImGui::GetFrameHeight();
+            if (ImGui::Button("-", ImVec2(button, button))) {
+                _actions.push_back({o->name, false, current - 1});
+            }
+            Record(o->name + ".decrease");
+            ImGui::SameLine(0, 4);
+            if (ImGui::Button("+", ImVec2(button, button))) {
+                _actions.push_back({o->name, false, current + 1});
+            }
+            Record(o->name + ".increase");
+            ImGui::SameLine(0, 4);
+            ImGui::SetNextItemWidth(ImGui::GetWindowWidth() * 0.3f);
+            // Typed values apply on Enter: a level number is not loaded digit by digit.
+            if (ImGui::InputInt(label.c_str(), &value, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue) &&
+                value != current) {
                 _actions.push_back({o->name, false, value});
             }
             break;
@@ -54,6 +82,7 @@ void DebugPanel::Draw() {
             }
             break;
         }
+        Record(o->name);
         ImGui::PopID();
     }
     ImGui::End();

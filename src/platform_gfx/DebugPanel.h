@@ -3,7 +3,9 @@
 // in sort order, with their display names: read-only values as text, editable integers as
 // number fields, buttons as buttons. Hidden until toggled (F1 or a three-finger tap).
 #include "platform/services/DebugOptionRegistry.h"
+#include "platform/ui/Rect.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,13 @@ public:
     /// edits take effect after the listing is drawn, so an option may change the registry.
     void Draw();
 
+    /// Where the control of the option with this member name was drawn in the last Draw, in
+    /// window coordinates (origin top-left); nothing when it was not drawn. An editable integer
+    /// also has its step buttons, under name + ".decrease" and name + ".increase".
+    std::optional<platform::Rect> ItemRect(const std::string& name) const;
+
 private:
+    void Record(const std::string& name);
     struct Action {
         std::string name;
         bool press = false;
@@ -31,6 +39,7 @@ private:
     };
     platform::DebugOptionRegistry* _registry;
     std::vector<Action> _actions;
+    std::vector<std::pair<std::string, platform::Rect>> _itemRects;
     bool _visible = false;
 };
 

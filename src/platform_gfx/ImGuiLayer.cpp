@@ -101,6 +101,9 @@ void ImGuiLayer::ProcessEvent(const SDL_Event& event) {
 void ImGuiLayer::NewFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (_inputOverride) {
+        _inputOverride();
+    }
     ImGui::NewFrame();
 }
 

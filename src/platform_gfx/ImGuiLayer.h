@@ -3,6 +3,7 @@
 // bold) and the frame around everything drawn through ImGui (the screens and the debug panel).
 // While it is initialised, labels are measured with the regular and bold fonts, so the UI
 // layout matches what is drawn.
+#include <functional>
 #include <string>
 
 struct ImFont;
@@ -30,6 +31,9 @@ public:
     void ProcessEvent(const SDL_Event& event);
     /// Starts a frame; everything drawn through ImGui until Render belongs to it.
     void NewFrame();
+    /// Called in every NewFrame after the backends have read the window's input and before
+    /// ImGui uses it: headless tests place the pointer here (the offscreen driver has none).
+    void SetInputOverride(std::function<void()> fn) { _inputOverride = std::move(fn); }
     /// Ends the frame and draws it into the framebuffer bound now.
     void Render();
 
@@ -45,6 +49,7 @@ public:
 private:
     ImFont* _regular = nullptr;
     ImFont* _bold = nullptr;
+    std::function<void()> _inputOverride;
     bool _initialized = false;
     bool _sdlBackend = false;
     bool _glBackend = false;

@@ -89,7 +89,7 @@ void Renderer::Draw(platform::Engine&) {
     _gui.Render();
 }
 
-Image Renderer::ReadFrame() const {
+RgbaImage Renderer::ReadFrame() const {
     if (!_window) {
         return {};
     }

@@ -42,7 +42,7 @@ public:
     /// Draws the frame (the engine's Render hook calls it).
     void Draw(platform::Engine& engine);
     /// The last drawn frame as it stands in the back buffer (call before the swap).
-    Image ReadFrame() const;
+    RgbaImage ReadFrame() const;
 
     SceneRenderer& Scene() { return _scene; }
     UiRenderer& Ui() { return _ui; }

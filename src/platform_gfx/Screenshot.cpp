@@ -6,7 +6,7 @@
 
 namespace platform_gfx {
 
-uint32_t Image::At(int x, int y) const {
+uint32_t RgbaImage::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) {
         return 0;
     }
@@ -14,8 +14,8 @@ uint32_t Image::At(int x, int y) const {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-Image ReadPixels(int width, int height) {
-    Image image;
+RgbaImage ReadPixels(int width, int height) {
+    RgbaImage image;
     if (width <= 0 || height <= 0) {
         return image;
     }
@@ -41,7 +41,7 @@ Image ReadPixels(int width, int height) {
     return image;
 }
 
-bool WritePng(const Image& image, const std::string& path, std::string& error) {
+bool WritePng(const RgbaImage& image, const std::string& path, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         error = "There is no picture to write to " + path;

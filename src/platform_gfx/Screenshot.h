@@ -7,7 +7,7 @@
 namespace platform_gfx {
 
 /// An RGBA image, rows top to bottom.
-struct Image {
+struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
@@ -18,11 +18,11 @@ struct Image {
 
 /// Reads the `width` x `height` pixels of the framebuffer bound for reading now (the window's
 /// back buffer after drawing, before the swap).
-Image ReadPixels(int width, int height);
+RgbaImage ReadPixels(int width, int height);
 
 /// Writes `image` as a PNG at `path`. False (with a reason in `error`) when it cannot be
 /// written; an empty image is refused.
-bool WritePng(const Image& image, const std::string& path, std::string& error);
+bool WritePng(const RgbaImage& image, const std::string& path, std::string& error);
 
 /// ReadPixels then WritePng.
 bool Screenshot(const std::string& path, int width, int height, std::string& error);

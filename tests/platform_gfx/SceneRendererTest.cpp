@@ -9,7 +9,7 @@
 #include <filesystem>
 
 using namespace platform;
-using platform_gfx::Image;
+using platform_gfx::RgbaImage;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
         return c;
     }
 
-    Image Render() {
+    RgbaImage Render() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer.Draw(Camera::Main(), kWidth, kHeight);
         return platform_gfx::ReadPixels(kWidth, kHeight);
@@ -78,7 +78,7 @@ int Brightness(uint32_t p) {
 
 TEST_F(SceneRendererTest, DrawsALitCubeOverTheGroundAndSky) {
     AddCube({0, 0.5f, 0}, {1, 0, 0, 1});
-    const Image image = Render();
+    const RgbaImage image = Render();
     EXPECT_EQ(renderer.Stats().cubes, 2);
     EXPECT_TRUE(renderer.Stats().shadowPass);
 
@@ -127,7 +127,7 @@ TEST_F(SceneRendererTest, ShadowsFollowTheCastAndReceiveFlags) {
         cube->SetCastShadows(c.cubeCasts);
         ground->SetReceiveShadows(c.groundReceives);
         light->SetShadows(c.lightShadows);
-        const Image image = Render();
+        const RgbaImage image = Render();
         const Vec3 a = camera->WorldToScreenPoint(inShadow, Vec2(kWidth, kHeight));
         const Vec3 b = camera->WorldToScreenPoint(inLight, Vec2(kWidth, kHeight));
         const int shadowed = Brightness(image.At(int(a.x), kHeight - 1 - int(a.y)));
@@ -149,7 +149,7 @@ TEST_F(SceneRendererTest, HealthBarFillDrawsFromTheLeft) {
     bar->SetFillColor({0, 1, 0, 1});
     bar->SetBackColor({0, 0, 0, 1});
     bar->SetFill(0.5f);
-    const Image image = Render();
+    const RgbaImage image = Render();
     EXPECT_EQ(renderer.Stats().healthBars, 1);
     const Vec3 left = camera->WorldToScreenPoint({-0.5f, 2, 0}, Vec2(kWidth, kHeight));
     const Vec3 right = camera->WorldToScreenPoint({0.5f, 2, 0}, Vec2(kWidth, kHeight));
@@ -162,7 +162,7 @@ TEST_F(SceneRendererTest, HealthBarFillDrawsFromTheLeft) {
 TEST_F(SceneRendererTest, WithoutACameraOnlyClears) {
     AddCube({0, 0.5f, 0}, {1, 0, 0, 1});
     camera->SetEnabled(false);
-    const Image image = Render();
+    const RgbaImage image = Render();
     EXPECT_EQ(renderer.Stats().cubes, 0);
     EXPECT_EQ(image.At(kWidth / 2, kHeight / 2), image.At(0, 0));
 }
