@@ -601,6 +601,9 @@ void PhysicsWorld::AddMember(Proxy& p, Collider& c) {
     p.members.push_back(&c);
     if (p.compound) {
         SetChildTransform(p, c);
+        if (p.inWorld) {
+            _bt->world.updateSingleAabb(p.object.get());
+        }
     }
     const uint32_t bit = 1u << (c._layer & 31);
     p.layerSet |= bit;
@@ -1081,6 +1084,9 @@ void PhysicsWorld::PushTransforms(float dt) {
         if (rb->_dampingDt != dt) {
             rb->ApplyDamping(dt);
         }
+        const btRigidBody* body = rb->Body();
+        rb->_stepVelocity = ToVec(body->getLinearVelocity());
+        rb->_stepAngularVelocity = ToVec(body->getAngularVelocity());
     }
     for (Rigidbody* rb : _kinematic) {
         const Transform& t = rb->transform();
@@ -1146,6 +1152,19 @@ void PhysicsWorld::PullTransforms() {
 }
 
 void PhysicsWorld::CollectContacts() {
+    // Velocity of an object's material at a point as the step began: dynamic bodies report the
+    // velocity they had before the solver resolved the contact.
+    const auto StepVelocityAt = [](const Proxy& p, const btCollisionObject* o, const btVector3& at) {
+        const auto* body = btRigidBody::upcast(o);
+        if (!body) {
+            return Vec3(0);
+        }
+        const btVector3 r = at - body->getCenterOfMassPosition();
+        if (p.kind == Proxy::Kind::Body && p.dynamic) {
+            return p.body->_stepVelocity + glm::cross(p.body->_stepAngularVelocity, ToVec(r));
+        }
+        return ToVec(body->getVelocityInLocalPoint(r));
+    };
     btCollisionDispatcher& dispatcher = _bt->dispatcher;
     const int count = dispatcher.getNumManifolds();
     _events.clear();
@@ -1202,8 +1221,6 @@ void PhysicsWorld::CollectContacts() {
             // Both sides' view of the collision, built while the manifold is current.
             Collision* forA = takeCollision();
             Collision* forB = takeCollision();
-            const auto* ba = btRigidBody::upcast(m->getBody0());
-            const auto* bb = btRigidBody::upcast(m->getBody1());
             Vec3 impulse(0);
             for (int k = 0; k < points; ++k) {
                 const btManifoldPoint& p = m->getContactPoint(k);
@@ -1217,10 +1234,8 @@ void PhysicsWorld::CollectContacts() {
                 impulse += n * p.getAppliedImpulse();
             }
             const btVector3 at = (fp.getPositionWorldOnA() + fp.getPositionWorldOnB()) * 0.5f;
-            const Vec3 va =
-                ba ? ToVec(ba->getVelocityInLocalPoint(at - ba->getCenterOfMassPosition())) : Vec3(0);
-            const Vec3 vb =
-                bb ? ToVec(bb->getVelocityInLocalPoint(at - bb->getCenterOfMassPosition())) : Vec3(0);
+            const Vec3 va = StepVelocityAt(*pa, m->getBody0(), at);
+            const Vec3 vb = StepVelocityAt(*pb, m->getBody1(), at);
             forA->relativeVelocity = va - vb;
             forB->relativeVelocity = vb - va;
             forA->impulse = impulse;
