@@ -1,0 +1,33 @@
+#pragma once
+// A weapon: a pickup lying in the arena, or a weapon model mounted (hidden) on a body.
+#include "fighters/WeaponData.h"
+#include "platform/scene/Component.h"
+
+#include <memory>
+
+namespace platform {
+struct Collision;
+}
+
+namespace stompix {
+
+class BodyBehaviour;
+
+/// On a pickup: the first physical collision with a body that may pick weapons hands the
+/// weapon's data to that body, frees the spawn point it lay on and returns the pickup to its
+/// pool. On a body's mounted model it only names the weapon's type.
+class WeaponBehaviour : public platform::Component {
+public:
+    const std::shared_ptr<const WeaponData>& GetWeaponData() const { return _weaponData; }
+    void SetWeaponData(std::shared_ptr<const WeaponData> data) { _weaponData = std::move(data); }
+
+    /// Gives this weapon to `bodyBehaviour` (nothing when it is null or may not pick weapons).
+    void PickWeapon(BodyBehaviour* bodyBehaviour);
+
+    void OnCollisionEnter(const platform::Collision& collision) override;
+
+private:
+    std::shared_ptr<const WeaponData> _weaponData;
+};
+
+} // namespace stompix
