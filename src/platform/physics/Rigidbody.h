@@ -177,7 +177,7 @@ private:
     std::vector<std::unique_ptr<detail::Proxy>> _riderGroups; // shapes of the pieces riding on it
     Vec3 _centerOfMass{0};
     Vec3 _inertia{1};
-    Vec3 _stepVelocity{0};        // velocities as the last step began (for collision reports)
+    Vec3 _stepVelocity{0}; // velocities as the last step began (for collision reports)
     Vec3 _stepAngularVelocity{0};
     uint64_t _stamp = ~0ull;
     uint64_t _carrierStamp = ~0ull;

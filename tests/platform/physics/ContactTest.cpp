@@ -1,6 +1,5 @@
 // Trigger and collision callbacks, ignored pairs and the layer matrix.
 #include "PhysicsFixture.h"
-
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 
@@ -16,13 +15,19 @@ namespace {
 struct Recorder : Component {
     std::vector<std::string> log;
     std::vector<Collision> collisions;
-    void OnTriggerEnter(Collider& other) override { log.push_back("trigger enter " + other.gameObject().name()); }
-    void OnTriggerExit(Collider& other) override { log.push_back("trigger exit " + other.gameObject().name()); }
+    void OnTriggerEnter(Collider& other) override {
+        log.push_back("trigger enter " + other.gameObject().name());
+    }
+    void OnTriggerExit(Collider& other) override {
+        log.push_back("trigger exit " + other.gameObject().name());
+    }
     void OnCollisionEnter(const Collision& c) override {
         log.push_back("collision enter " + c.collider->gameObject().name());
         collisions.push_back(c);
     }
-    void OnCollisionExit(const Collision& c) override { log.push_back("collision exit " + c.collider->gameObject().name()); }
+    void OnCollisionExit(const Collision& c) override {
+        log.push_back("collision exit " + c.collider->gameObject().name());
+    }
 };
 
 using Log = std::vector<std::string>;
@@ -43,7 +48,8 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterPerEntryAndOneExitPerExit) {
     // Back through: a second entry.
     ball->GetComponent<Rigidbody>()->SetVelocity({-5, 0, 0});
     Step(50);
-    EXPECT_EQ(zone->log, (Log{"trigger enter Ball", "trigger exit Ball", "trigger enter Ball", "trigger exit Ball"}));
+    EXPECT_EQ(zone->log,
+              (Log{"trigger enter Ball", "trigger exit Ball", "trigger enter Ball", "trigger exit Ball"}));
     // The ball never collided with the trigger.
     EXPECT_NEAR(ball->GetComponent<Rigidbody>()->Velocity().x, -5, 1e-4f);
 }
@@ -52,8 +58,8 @@ TEST_F(PhysicsTest, TriggerNeedsARigidBodyOnOneSide) {
     auto* trigger = Box("Zone", {0, 0, 0}, Vec3(2), 0);
     trigger->SetIsTrigger(true);
     auto* zone = trigger->gameObject().AddComponent<Recorder>();
-    Box("Wall", {0.5f, 0, 0}, Vec3(1), 0);                   // static: never reported
-    Box("Mover", {-0.5f, 0, 0}, Vec3(0.5f), 0, true);        // kinematic: reported
+    Box("Wall", {0.5f, 0, 0}, Vec3(1), 0);            // static: never reported
+    Box("Mover", {-0.5f, 0, 0}, Vec3(0.5f), 0, true); // kinematic: reported
     Step(3);
     EXPECT_EQ(zone->log, (Log{"trigger enter Mover"}));
 }
@@ -106,7 +112,8 @@ TEST_F(PhysicsTest, HandlersMayDestroyObjectsDuringDispatch) {
     Ref<Destroyer> ref(d);
     std::vector<Ref<GameObject>> balls;
     for (int i = 0; i < 3; ++i) {
-        balls.emplace_back(&Ball("Ball" + std::to_string(i), {float(i) * 0.5f - 0.5f, 0, 0}, 0.2f, 1)->gameObject());
+        balls.emplace_back(
+            &Ball("Ball" + std::to_string(i), {float(i) * 0.5f - 0.5f, 0, 0}, 0.2f, 1)->gameObject());
     }
     Step();
     EXPECT_FALSE(ref);

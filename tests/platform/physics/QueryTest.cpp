@@ -1,6 +1,5 @@
 // Ray and sphere queries with layer masks and triggers.
 #include "PhysicsFixture.h"
-
 #include "platform/physics/Physics.h"
 
 using namespace platform;

@@ -1,7 +1,6 @@
 // Kinematic pieces riding on a body: one shape per carrier and layer, with each piece's own
 // contacts, layer, trigger callbacks and knock-off.
 #include "PhysicsFixture.h"
-
 #include "platform/physics/Physics.h"
 
 #include <string>

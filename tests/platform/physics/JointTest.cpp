@@ -1,0 +1,151 @@
+// Configurable joints: drives towards a target rotation, limits, locked axes, breaking.
+#include "PhysicsFixture.h"
+#include "platform/physics/ConfigurableJoint.h"
+
+using namespace platform;
+using testsupport::PhysicsTest;
+
+namespace {
+
+class Joints : public PhysicsTest {
+protected:
+    /// A fixed upper block and a lower block hanging from it by a joint at the lower block's top.
+    ConfigurableJoint* Hinge(bool gravity = false) {
+        if (!gravity) {
+            World().SetGravity(Vec3(0));
+        }
+        upper = Box("Upper", {0, 2, 0}, {0.4f, 0.4f, 0.4f}, 0, true)->GetComponent<Rigidbody>();
+        lower = Box("Lower", {0, 1.3f, 0}, {0.2f, 1.0f, 0.2f}, 2)->GetComponent<Rigidbody>();
+        lower->SetAngularDrag(0);
+        auto* j = lower->gameObject().AddComponent<ConfigurableJoint>();
+        j->SetConnectedBody(upper);
+        j->SetAnchor({0, 0.5f, 0});
+        j->SetXMotion(ConfigurableJointMotion::Locked);
+        j->SetYMotion(ConfigurableJointMotion::Locked);
+        j->SetZMotion(ConfigurableJointMotion::Locked);
+        return j;
+    }
+    Vec3 AnchorWorld() const { return lower->transform().TransformPoint({0, 0.5f, 0}); }
+
+    Rigidbody* upper = nullptr;
+    Rigidbody* lower = nullptr;
+};
+
+struct TargetCase {
+    Vec3 axis;
+    Vec3 secondary;
+    RotationDriveMode mode;
+    Vec3 targetEuler;
+};
+
+class JointTargets : public Joints, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(JointTargets, DrivesTurnTheBodyToTheInverseOfTheTargetInJointSpace) {
+    const TargetCase& c = GetParam();
+    ConfigurableJoint* j = Hinge();
+    j->SetAxis(c.axis);
+    j->SetSecondaryAxis(c.secondary);
+    const JointDrive drive{800, 40};
+    j->SetSlerpDrive(drive);
+    j->SetAngularXDrive(drive);
+    j->SetAngularYZDrive(drive);
+    j->SetRotationDriveMode(c.mode);
+    const Quat target = math::Euler(c.targetEuler);
+    j->SetTargetRotation(target);
+    Step(150);
+    // Joint space: x = axis, z = axis x secondary, y = z x x.
+    const Vec3 x = glm::normalize(c.axis);
+    const Vec3 z = glm::normalize(glm::cross(x, c.secondary));
+    const Quat basis = glm::quat_cast(glm::mat3(x, glm::cross(z, x), z));
+    const Quat expected = basis * glm::inverse(target) * glm::inverse(basis); // start is identity
+    EXPECT_LT(math::Angle(lower->transform().Rotation(), expected), 2.0f);
+    EXPECT_LT(math::Distance(AnchorWorld(), {0, 1.8f, 0}), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, JointTargets,
+    ::testing::Values(TargetCase{{1, 0, 0}, {0, 1, 0}, RotationDriveMode::Slerp, {30, 0, 0}},
+                      TargetCase{{1, 0, 0}, {0, 1, 0}, RotationDriveMode::Slerp, {0, 40, 0}},
+                      TargetCase{{1, 0, 0}, {0, 1, 0}, RotationDriveMode::Slerp, {0, 0, -25}},
+                      TargetCase{{1, 0, 0}, {0, 1, 0}, RotationDriveMode::XYAndZ, {20, -30, 15}},
+                      TargetCase{{0, 0, 1}, {0, 1, 0}, RotationDriveMode::Slerp, {-20, 10, 35}},
+                      TargetCase{{0, 1, 0}, {1, 0, 0}, RotationDriveMode::XYAndZ, {45, 0, 10}}));
+
+TEST_F(Joints, TwistLimitsHoldBothWays) {
+    ConfigurableJoint* j = Hinge();
+    j->SetAngularXMotion(ConfigurableJointMotion::Limited);
+    j->SetAngularYMotion(ConfigurableJointMotion::Locked);
+    j->SetAngularZMotion(ConfigurableJointMotion::Locked);
+    j->SetLowAngularXLimit({-10});
+    j->SetHighAngularXLimit({40});
+    // A positive twist about the joint's x axis (world x here) stops at the high limit.
+    for (int i = 0; i < 100; ++i) {
+        lower->AddTorque({3, 0, 0});
+        Step();
+    }
+    EXPECT_NEAR(math::Angle(lower->transform().Rotation(), math::Euler(40, 0, 0)), 0, 2.0f);
+    for (int i = 0; i < 150; ++i) {
+        lower->AddTorque({-3, 0, 0});
+        Step();
+    }
+    EXPECT_NEAR(math::Angle(lower->transform().Rotation(), math::Euler(-10, 0, 0)), 0, 2.0f);
+}
+
+TEST_F(Joints, SwingLimitsAndLockedAxes) {
+    ConfigurableJoint* j = Hinge();
+    j->SetAngularXMotion(ConfigurableJointMotion::Locked);
+    j->SetAngularYMotion(ConfigurableJointMotion::Locked);
+    j->SetAngularZMotion(ConfigurableJointMotion::Limited);
+    j->SetAngularZLimit({30});
+    for (int i = 0; i < 100; ++i) {
+        lower->AddTorque({2, 2, 4}); // only the z part can act
+        Step();
+    }
+    EXPECT_NEAR(math::Angle(lower->transform().Rotation(), math::Euler(0, 0, 30)), 0, 2.0f);
+}
+
+TEST_F(Joints, APendulumKeepsItsAnchorAndSwings) {
+    Hinge(true);
+    lower->SetVelocity({2, 0, 0});
+    float maxX = 0;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        EXPECT_LT(math::Distance(AnchorWorld(), {0, 1.8f, 0}), 0.01f);
+        maxX = std::max(maxX, lower->transform().Position().x);
+    }
+    EXPECT_GT(maxX, 0.2f);
+}
+
+TEST_F(Joints, AJointToTheWorldHoldsWhereItWasMade) {
+    World().SetGravity({0, -9.81f, 0});
+    auto* body = Box("Hanging", {3, 5, 0}, Vec3(0.5f), 1)->GetComponent<Rigidbody>();
+    auto* j = body->gameObject().AddComponent<ConfigurableJoint>();
+    j->SetAnchor({0, 0.25f, 0});
+    j->SetXMotion(ConfigurableJointMotion::Locked);
+    j->SetYMotion(ConfigurableJointMotion::Locked);
+    j->SetZMotion(ConfigurableJointMotion::Locked);
+    Step(50);
+    EXPECT_LT(math::Distance(body->transform().TransformPoint({0, 0.25f, 0}), {3, 5.25f, 0}), 0.01f);
+    EXPECT_NEAR(j->ConnectedAnchor().y, 5.25f, 1e-4f);
+}
+
+TEST_F(Joints, BreaksAboveItsBreakForceAndIsDestroyed) {
+    ConfigurableJoint* j = Hinge(true);
+    j->SetBreakForce(10); // the body weighs 19.6 N
+    Ref<ConfigurableJoint> ref(j);
+    Step(3);
+    EXPECT_FALSE(ref);
+    Step(20);
+    EXPECT_LT(lower->transform().Position().y, 1.2f);
+}
+
+TEST_F(Joints, HoldsBelowItsBreakForce) {
+    ConfigurableJoint* j = Hinge(true);
+    j->SetBreakForce(100);
+    Ref<ConfigurableJoint> ref(j);
+    Step(30);
+    EXPECT_TRUE(ref);
+    EXPECT_FALSE(j->IsBroken());
+}
+
+} // namespace
