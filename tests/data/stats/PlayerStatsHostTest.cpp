@@ -24,8 +24,8 @@ protected:
     }
     int DeviceCoins() const { return Device()->GetInt("coins", -1); }
 
+    StatDictionary stats; // outlives the engine, whose shutdown still saves
     platform::Engine engine;
-    StatDictionary stats;
 };
 
 TEST_F(PlayerStatsHostTest, SavesEveryFifteenSecondsOfRealTime) {
