@@ -29,7 +29,7 @@ public:
     /// The fighter this limb belongs to (assigned by the fighter's Initialize); nullptr when none
     /// is set or it is gone.
     CharacterController* Owner() const { return _owner.Get(); }
-    void SetOwner(CharacterController* owner) { _owner = owner; }
+    void SetOwner(CharacterController* owner);
 
     /// Starts detection; also runs when the component is created. Idempotent.
     void Initialize();

@@ -1,0 +1,59 @@
+#include "fighters/DamageSource.h"
+
+#include "fighters/CharacterController.h"
+#include "fighters/HitData.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/GameObject.h"
+
+#if __has_include("bodies/BodyBehaviour.h")
+#include "bodies/BodyBehaviour.h"
+#endif
+#include "bodies/VoxelBehaviour.h"
+
+#include <glm/geometric.hpp>
+
+namespace stompix {
+
+void DamageSource::SetOwner(CharacterController* owner) {
+    _owner = owner;
+}
+
+void DamageSource::Awake() {
+    Initialize();
+}
+
+void DamageSource::Initialize() {
+    _isInitialized = true;
+}
+
+void DamageSource::Dispose() {
+    _isInitialized = false;
+}
+
+void DamageSource::OnTriggerEnter(platform::Collider& other) {
+#if __has_include("bodies/BodyBehaviour.h")
+    CharacterController* owner = _owner.Get();
+    if (!_isInitialized || !owner) {
+        return;
+    }
+    BodyBehaviour* body = owner->Body();
+    if (!body || !body->IsAttacking) {
+        return;
+    }
+    VoxelBehaviour* voxel = other.GetComponent<VoxelBehaviour>();
+    if (!voxel || !_collidedVoxels.insert(voxel).second) {
+        return;
+    }
+    const platform::Vec3 from = voxel->transform().Position();
+    const platform::Vec3 to = transform().Position();
+    const platform::Vec3 delta = to - from;
+    const float length = glm::length(delta);
+    const platform::Vec3 direction = length > 1e-6f ? delta / length : platform::Vec3(0);
+    voxel->OnHit(HitData(this, voxel, direction));
+    body->DropWeapon();
+#else
+    (void)other;
+#endif
+}
+
+} // namespace stompix

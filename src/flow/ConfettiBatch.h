@@ -1,0 +1,18 @@
+#pragma once
+// One step of a confetti sequence: the effects played together and the pause before them.
+#include "platform/scene/Object.h"
+
+#include <vector>
+
+namespace stompix {
+
+class ParticleBurst;
+
+struct ConfettiBatch {
+    /// The effects of this batch, each played with its children.
+    std::vector<platform::Ref<ParticleBurst>> Confettis;
+    /// Seconds of game time before the batch plays; 0.01 or less plays it at once.
+    float Delay = 0;
+};
+
+} // namespace stompix
