@@ -1,0 +1,53 @@
+#pragma once
+// The face-off screen before every fight: both fighters' names, power and speed, the upgrade row
+// and the challenge button. It is reached through static calls (Open, Toggle) that the fight
+// level may make before the screen's component has woken up: every request waits until a live
+// component exists, then runs in the order it was made.
+#include "platform/event/Event.h"
+#include "platform/scene/Component.h"
+#include "screens/FighterInfo.h"
+#include "screens/FighterInfoPanel.h"
+
+#include <functional>
+
+namespace stompix {
+
+class FaceOffPanel : public platform::Component {
+public:
+    /// Raised whenever the screen is shown (true) or hidden (false), before its content changes.
+    static inline platform::Event<bool> OnFaceOffToggle;
+    /// Raised by the challenge button, before the screen hides.
+    static inline platform::Event<> ChallengeButtonPressed;
+
+    /// Shows the screen for the two fighters.
+    static void Open(const FighterInfo& player, const FighterInfo& enemy);
+    /// Shows or hides the screen.
+    static void Toggle(bool toggle);
+    /// Runs `action` now when a live component exists, otherwise once one wakes up.
+    static void DoAfterInitialized(std::function<void()> action);
+    static bool IsInitialized() { return _isInitialized; }
+
+    /// Scene wiring: the object holding the whole screen and the two sides.
+    void Bind(platform::GameObject* content, FighterInfoPanel* playerInfo, FighterInfoPanel* enemyInfo);
+
+    void ToggleInternal(bool toggle);
+    void OpenInternal(const FighterInfo& player, const FighterInfo& enemy);
+    /// The challenge button's click.
+    void OnChallengeButtonPressed();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline platform::Event<bool> _toggle;
+    static inline platform::Event<const FighterInfo&, const FighterInfo&> _open;
+    static inline platform::Event<> _initialized;
+    static inline bool _isInitialized = false;
+
+    platform::Ref<platform::GameObject> _content;
+    platform::Ref<FighterInfoPanel> _playerInfo;
+    platform::Ref<FighterInfoPanel> _enemyInfo;
+    bool _channelsOpen = false;
+};
+
+} // namespace stompix
