@@ -1,0 +1,9 @@
+#include "bodies/detail/LevelRoot.h"
+
+namespace stompix::detail {
+
+platform::Transform* CurrentLevelTransform() {
+    return nullptr;
+}
+
+} // namespace stompix::detail
