@@ -4,6 +4,18 @@
 // an engine through two frame hooks: Input (window events, mouse and touch into the UI event
 // system, lifecycle notifications) and Render (draw, then show). Run drives the engine's frames
 // the way the window wants them. Close it (or destroy it) before the engine.
+//
+// In the app:
+//   platform_gfx::Desktop desktop;
+//   platform_gfx::DesktopOptions options;               // 540 x 960, resizable
+//   options.window.offscreenWithoutDisplay = !screenshot.empty();
+//   std::string error;
+//   if (!desktop.Open(engine, options, error)) { print error; return 2; }
+//   desktop.SetOnBack([] { /* the navigation's escape handling */ });
+//   engine.Boot("Main");
+//   int code = desktop.Run({.frames = frames, .screenshot = screenshot, .fixedStep = !screenshot.empty()});
+//   desktop.Close();
+//   engine.Shutdown();
 #include "platform_gfx/AudioDevice.h"
 #include "platform_gfx/EventPump.h"
 #include "platform_gfx/Renderer.h"
