@@ -319,7 +319,7 @@ void SceneRenderer::Shutdown() {
     _initialized = false;
 }
 
-void SceneRenderer::AddParticles(const std::vector<ParticleInstance>& particles) {
+void SceneRenderer::AddParticles(const std::vector<platform::ParticleDraw>& particles) {
     _particles.insert(_particles.end(), particles.begin(), particles.end());
 }
 
@@ -338,10 +338,12 @@ void SceneRenderer::Gather() {
             _casters.push_back(instance);
         }
     }
-    for (const ParticleInstance& p : _particles) {
+    for (const platform::ParticleSource* source : platform::ParticleSource::All()) {
+        source->CollectParticles(_particles);
+    }
+    for (const platform::ParticleDraw& p : _particles) {
         CubeInstance instance;
-        Mat4 m = glm::translate(Mat4(1), p.position);
-        m = glm::scale(m, Vec3(p.size));
+        const Mat4 m = platform::math::TRS(p.position, p.rotation, Vec3(p.size));
         std::memcpy(instance.model, glm::value_ptr(m), sizeof(instance.model));
         CopyColor(instance.color, p.color);
         instance.flags[0] = instance.flags[1] = instance.flags[2] = instance.flags[3] = 0;

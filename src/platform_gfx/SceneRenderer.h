@@ -1,8 +1,10 @@
 #pragma once
 // Draws the 3D scene: every CubeRenderer as an instance of one cube, lit by the directional
-// light with a shadow map (each cube's cast and receive flags honoured), then the world-space
-// health bars as camera-facing quads. Needs the GL context current from Initialize to Shutdown.
+// light with a shadow map (each cube's cast and receive flags honoured), the particles of every
+// ParticleSource as small unshadowed cubes, then the world-space health bars as camera-facing
+// quads. Needs the GL context current from Initialize to Shutdown.
 #include "platform/scene/Math.h"
+#include "platform/scene/Renderers.h"
 #include "platform_gfx/detail/GlProgram.h"
 
 #include <cstdint>
@@ -24,13 +26,6 @@ struct SceneStats {
     bool shadowPass = false;
 };
 
-/// One extra box or quad to draw this frame, for effects without a scene object.
-struct ParticleInstance {
-    platform::Vec3 position{0};
-    float size = 0.1f;
-    platform::Vec4 color{1};
-};
-
 class SceneRenderer {
 public:
     SceneRenderer() = default;
@@ -46,8 +41,8 @@ public:
     /// Edge of the square shadow map in texels (2048 by default; applied at Initialize).
     void SetShadowMapSize(int texels) { _shadowSize = texels; }
 
-    /// Particles added here are drawn (as small unshadowed cubes) by the next Draw only.
-    void AddParticles(const std::vector<ParticleInstance>& particles);
+    /// Extra particles for the next Draw only, drawn with those of every ParticleSource.
+    void AddParticles(const std::vector<platform::ParticleDraw>& particles);
 
     /// Draws the scene as `camera` sees it into the framebuffer bound now, over a `width` x
     /// `height` viewport, cleared to the camera's background colour. Without a camera it only
@@ -97,7 +92,7 @@ private:
     std::vector<CubeInstance> _instances;
     std::vector<CubeInstance> _casters;
     std::vector<BarInstance> _bars;
-    std::vector<ParticleInstance> _particles;
+    std::vector<platform::ParticleDraw> _particles;
     SceneStats _stats;
 };
 

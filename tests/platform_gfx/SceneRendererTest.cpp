@@ -5,6 +5,7 @@
 #include "platform/scene/Renderers.h"
 #include "platform_gfx/Screenshot.h"
 
+#include <cstdlib>
 #include <epoxy/gl.h>
 #include <filesystem>
 
@@ -157,6 +158,42 @@ TEST_F(SceneRendererTest, HealthBarFillDrawsFromTheLeft) {
     const uint32_t empty = image.At(int(right.x), kHeight - 1 - int(right.y));
     EXPECT_GT(Green(filled), 200) << std::hex << filled;
     EXPECT_LT(Brightness(empty), 30) << std::hex << empty;
+}
+
+// A source with one particle for as long as it is enabled.
+class OneParticle : public Component, public ParticleSource {
+public:
+    void OnEnable() override { RegisterParticles(); }
+    void OnDisable() override { UnregisterParticles(); }
+    void CollectParticles(std::vector<ParticleDraw>& out) const override {
+        ParticleDraw p;
+        p.position = transform().Position();
+        p.rotation = math::Euler(0, 45, 0);
+        p.size = 0.8f;
+        p.color = Color(1, 1, 0, 1);
+        out.push_back(p);
+    }
+};
+
+TEST_F(SceneRendererTest, ParticleSourcesAreDrawnWhileEnabled) {
+    GameObject* o = GameObject::Create("Confetti");
+    o->transform().SetPosition({0, 1, 0});
+    OneParticle* source = o->AddComponent<OneParticle>();
+    const auto yellow = [](const RgbaImage& image) {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t p = image.At(x, y);
+                n += Red(p) > 80 && Green(p) > 80 && Blue(p) < 20 && std::abs(Red(p) - Green(p)) < 10;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(yellow(Render()), 100);
+    EXPECT_EQ(renderer.Stats().particles, 1);
+    source->SetEnabled(false);
+    EXPECT_EQ(yellow(Render()), 0);
+    EXPECT_EQ(renderer.Stats().particles, 0);
 }
 
 TEST_F(SceneRendererTest, WithoutACameraOnlyClears) {

@@ -15,6 +15,10 @@ std::vector<HealthBarRenderer*>& Bars() {
     static std::vector<HealthBarRenderer*> list;
     return list;
 }
+std::vector<const ParticleSource*>& Sources() {
+    static std::vector<const ParticleSource*> list;
+    return list;
+}
 std::vector<DirectionalLight*>& Lights() {
     static std::vector<DirectionalLight*> list;
     return list;
@@ -68,6 +72,19 @@ void HealthBarRenderer::OnEnable() {
 
 void HealthBarRenderer::OnDisable() {
     Remove(Bars(), this);
+}
+
+const std::vector<const ParticleSource*>& ParticleSource::All() {
+    return Sources();
+}
+
+void ParticleSource::RegisterParticles() {
+    Remove(Sources(), static_cast<const ParticleSource*>(this));
+    Sources().push_back(this);
+}
+
+void ParticleSource::UnregisterParticles() {
+    Remove(Sources(), static_cast<const ParticleSource*>(this));
 }
 
 Vec3 DirectionalLight::Direction() const {

@@ -79,6 +79,31 @@ private:
     Color _backColor{0.1f, 0.1f, 0.1f, 0.75f};
 };
 
+/// One live particle as the renderer draws it: a small cube that throws and takes no shadow.
+struct ParticleDraw {
+    Vec3 position{0};
+    Quat rotation = math::Identity();
+    /// Edge length in world units.
+    float size = 0.1f;
+    Color color{1};
+};
+
+/// Anything holding live particles (the particle effects): it registers itself while it is
+/// enabled, and the renderer collects from every registered source once per drawn frame.
+class ParticleSource {
+public:
+    virtual ~ParticleSource() { UnregisterParticles(); }
+    /// Appends the particles alive now.
+    virtual void CollectParticles(std::vector<ParticleDraw>& out) const = 0;
+    /// Every registered source, in registration order.
+    static const std::vector<const ParticleSource*>& All();
+
+protected:
+    /// Call from OnEnable and OnDisable (both are safe to repeat).
+    void RegisterParticles();
+    void UnregisterParticles();
+};
+
 /// The sun: light along the object's forward (+z) direction. The renderer uses the first one
 /// enabled; without one it lights the scene from a default direction.
 class DirectionalLight : public Component {
