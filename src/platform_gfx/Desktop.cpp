@@ -38,6 +38,7 @@ bool Desktop::Open(platform::Engine& engine, const DesktopOptions& options, std:
     platform::Audio::SetOutput([this](const std::string& name, float volume) { _audio.Play(name, volume); });
 
     _engine = &engine;
+    _requestedVsync = options.window.vsync;
     _events = std::make_unique<EventPump>(_window, &_renderer.Gui());
     _events->OnToggleDebugPanel = [this] { _renderer.Panel().Toggle(); };
     _events->OnResize = [this](int, int) { UpdateScreen(); };
@@ -79,7 +80,9 @@ void Desktop::UpdateScreen() {
 
 void Desktop::Apply(const FrameSettings& settings) {
     _targetFrameRate = settings.targetFrameRate;
-    if (settings.vsync != _window.Vsync()) {
+    if (settings.vsync != _requestedVsync) {
+        // Asked once per change: the offscreen driver refuses every time.
+        _requestedVsync = settings.vsync;
         _window.SetVsync(settings.vsync);
     }
     if (settings.renderWidth != _requestedWidth || settings.renderHeight != _requestedHeight) {

@@ -111,6 +111,7 @@ private:
     int _targetFrameRate = 60;
     int _requestedWidth = 0;
     int _requestedHeight = 0;
+    bool _requestedVsync = true;
 };
 
 } // namespace platform_gfx
