@@ -1,0 +1,58 @@
+#pragma once
+// The authored content of the screens, read from content/screens/: the layout of every element
+// at the portrait reference resolution (layout.json), the sprites (sprites.json), the country
+// flags (flags.json) and the leagues (leagues.json). Loading checks every value it reads; a file
+// that is wrong makes Load fail with a message naming the file, the JSON path and what was
+// expected. Sprites and flags are registered in the SpriteLibrary.
+#include "content/screens/ElementSpec.h"
+#include "screens/elements/CountryFlagsContainer.h"
+#include "screens/elements/LeagueData.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace stompix {
+
+class ScreenContent {
+public:
+    /// Reads the four files below `directory`. Empty on success, otherwise the first problem
+    /// ("layout.json: elements.gameOver.claim.size: expected array of 2 numbers").
+    std::string Load(const std::filesystem::path& directory);
+    /// Load from the game's content folder (content/screens).
+    std::string LoadDefault();
+
+    /// The element named `name`; a missing one is a content fault: logged, defaults used.
+    const ElementSpec& Element(const std::string& name) const;
+    bool HasElement(const std::string& name) const { return _elements.count(name) > 0; }
+    /// A text of "texts"; missing: logged, "".
+    const std::string& Text(const std::string& name) const;
+    /// A number of "values"; missing: logged, `fallback`.
+    double Number(const std::string& name, double fallback = 0) const;
+    bool Flag(const std::string& name, bool fallback = false) const;
+
+    platform::Vec2 ReferenceResolution() const { return _referenceResolution; }
+    const std::vector<LeagueData>& Leagues() const { return _leagues; }
+    const std::shared_ptr<CountryFlagsContainer>& Flags() const { return _flags; }
+    /// Every element name of layout.json, in file order.
+    const std::vector<std::string>& ElementNames() const { return _elementNames; }
+
+private:
+    std::string LoadLayout(const std::filesystem::path& file);
+    std::string LoadSprites(const std::filesystem::path& file);
+    std::string LoadFlags(const std::filesystem::path& file);
+    std::string LoadLeagues(const std::filesystem::path& file);
+
+    platform::Vec2 _referenceResolution{1125, 2436};
+    std::map<std::string, ElementSpec> _elements;
+    std::vector<std::string> _elementNames;
+    std::map<std::string, std::string> _texts;
+    nlohmann::json _values = nlohmann::json::object();
+    std::vector<LeagueData> _leagues;
+    std::shared_ptr<CountryFlagsContainer> _flags = std::make_shared<CountryFlagsContainer>();
+};
+
+} // namespace stompix
