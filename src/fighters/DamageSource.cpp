@@ -1,14 +1,12 @@
 #include "fighters/DamageSource.h"
 
+#include "bodies/BodyBehaviour.h"
+#include "bodies/VoxelBehaviour.h"
 #include "fighters/CharacterController.h"
 #include "fighters/HitData.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
-
-#if __has_include("bodies/BodyBehaviour.h")
-#include "bodies/BodyBehaviour.h"
-#endif
-#include "bodies/VoxelBehaviour.h"
 
 #include <glm/geometric.hpp>
 
@@ -31,13 +29,12 @@ void DamageSource::Dispose() {
 }
 
 void DamageSource::OnTriggerEnter(platform::Collider& other) {
-#if __has_include("bodies/BodyBehaviour.h")
     CharacterController* owner = _owner.Get();
     if (!_isInitialized || !owner) {
         return;
     }
     BodyBehaviour* body = owner->Body();
-    if (!body || !body->IsAttacking) {
+    if (!body || !body->IsAttacking()) {
         return;
     }
     VoxelBehaviour* voxel = other.GetComponent<VoxelBehaviour>();
@@ -51,9 +48,6 @@ void DamageSource::OnTriggerEnter(platform::Collider& other) {
     const platform::Vec3 direction = length > 1e-6f ? delta / length : platform::Vec3(0);
     voxel->OnHit(HitData(this, voxel, direction));
     body->DropWeapon();
-#else
-    (void)other;
-#endif
 }
 
 } // namespace stompix

@@ -1,0 +1,150 @@
+#include "flow/GameController.h"
+
+#include "data/player/PlayerData.h"
+#include "data/stats/PlayerStats.h"
+#include "fighters/PlayerController.h"
+#include "flow/CrossfadeBehaviour.h"
+#include "flow/GameLoopServices.h"
+#include "flow/InGameController.h"
+#include "screens/GameContentTypes.h"
+#include "screens/ScreenBindings.h"
+#include "screens/navigation/Nav.h"
+
+#include <memory>
+#include <utility>
+
+namespace stompix {
+
+void GameController::SetIsInitialized(bool value) {
+    if (_isInitialized == value) {
+        return;
+    }
+    _isInitialized = value;
+    Initialized.Invoke(value);
+}
+
+void GameController::OnAwake() {
+    ScreenBindings::InsufficientFundOccured = &InsufficientFundOccured;
+    ScreenBindings::PlayerTakeDamage = &PlayerController::OnTakeDamage;
+    if (!PlayerStats::IsInitialized()) {
+        PlayerStats::Initialize(PlayerData::Stats());
+    }
+    if (vantor::PanelManager* panels = vantor::Nav::Panel()) {
+        panels->Open(GameContentTypes::LoadingPanel);
+    }
+    platform::Ref<GameController> self(this);
+    auto start = [self] {
+        if (GameController* controller = self.Get()) {
+            controller->InitializeGame();
+        }
+    };
+    if (GameLoopServices::DoAfterBackendInitialized) {
+        GameLoopServices::DoAfterBackendInitialized(start);
+    } else {
+        start();
+    }
+}
+
+void GameController::InitializeGame() {
+    SetIsInitialized(true);
+    LoadMiniGame();
+}
+
+void GameController::DoAfterInitialized(std::function<void()> action) {
+    if (!action) {
+        return;
+    }
+    if (_isInitialized) {
+        action();
+        return;
+    }
+    auto token = std::make_shared<platform::EventToken>();
+    platform::Ref<GameController> self(this);
+    *token = Initialized.Subscribe([self, token, action = std::move(action)](bool) {
+        GameController* controller = self.Get();
+        if (!controller || !controller->_isInitialized) {
+            return;
+        }
+        Initialized.Unsubscribe(*token);
+        action();
+    });
+}
+
+void GameController::LoadMiniGame() {
+    auto transitionActive = [] {
+        if (InGameController* game = InGameController::Instance()) {
+            game->Initialize([] {
+                if (CrossfadeBehaviour* fade = CrossfadeBehaviour::Instance()) {
+                    fade->EndTransition(nullptr);
+                }
+            });
+        }
+    };
+    CrossfadeBehaviour* fade = CrossfadeBehaviour::Instance();
+    if (fade) {
+        fade->BeginTransition(transitionActive);
+    }
+    InGameController::GameStarted.Subscribe(this, &GameController::OnGameStarted);
+    InGameController::GameEnded.Subscribe(this, &GameController::OnGameEnded);
+    if (!fade) {
+        // Without a cover there is nothing to wait for.
+        transitionActive();
+    }
+}
+
+void GameController::OnGameStarted() {
+    InGameController::GameStarted.Unsubscribe(this, &GameController::OnGameStarted);
+    if (GameLoopServices::StartProgress) {
+        GameLoopServices::StartProgress();
+    }
+}
+
+void GameController::OnGameEnded(bool success) {
+    InGameController::GameEnded.Unsubscribe(this, &GameController::OnGameEnded);
+    PlayerData& record = PlayerData::Instance();
+    if (!record.FirstLevelCompleted()) {
+        if (GameLoopServices::ReportFirstLevelCompleted) {
+            GameLoopServices::ReportFirstLevelCompleted();
+        }
+        record.SetFirstLevelCompleted(true);
+    }
+    if (GameLoopServices::StopProgress) {
+        GameLoopServices::StopProgress(success ? 1 : 0);
+    }
+    if (success) {
+        record.SetPlayerLevel(record.PlayerLevel() + 1);
+    }
+    if (InGameController* game = InGameController::Instance()) {
+        game->Dispose();
+    }
+    if (vantor::PanelManager* panels = vantor::Nav::Panel()) {
+        panels->Close();
+    }
+    LoadMiniGame();
+}
+
+void GameController::InsufficientFunds() {
+    if (!InsufficientFundOccured.Empty()) {
+        InsufficientFundOccured.Invoke();
+    }
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    if (paused) {
+        PlayerStats::SaveDirtyStats();
+    }
+}
+
+void GameController::OnApplicationQuit() {
+    PlayerStats::SaveDirtyStats();
+}
+
+void GameController::OnDestroy() {
+    InGameController::GameStarted.Unsubscribe(this, &GameController::OnGameStarted);
+    InGameController::GameEnded.Unsubscribe(this, &GameController::OnGameEnded);
+    if (ScreenBindings::InsufficientFundOccured == &InsufficientFundOccured) {
+        ScreenBindings::InsufficientFundOccured = nullptr;
+    }
+}
+
+} // namespace stompix

@@ -1,0 +1,112 @@
+#include "flow/InGameController.h"
+
+#include "data/player/PlayerData.h"
+#include "flow/LevelBehaviour.h"
+#include "flow/TutorialController.h"
+#include "foundation/CoroutineController.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Random.h"
+#include "screens/GameContentTypes.h"
+#include "screens/GameOverPanelParams.h"
+#include "screens/navigation/Nav.h"
+
+#include <memory>
+#include <utility>
+
+namespace stompix {
+
+void InGameController::OnAwake() {}
+
+std::string InGameController::GetLevelToLoad(int playerLevel) const {
+    if (_levelList.empty()) {
+        return {};
+    }
+    const int count = static_cast<int>(_levelList.size());
+    // The remainder keeps the dividend's sign; the player level is never below 1.
+    const int index = (playerLevel - 1) % count;
+    return std::string(LevelPathPrefix) + _levelList[static_cast<size_t>(index < 0 ? index + count : index)];
+}
+
+void InGameController::Initialize(Callback callback) {
+    const std::string path = GetLevelToLoad(PlayerData::Instance().PlayerLevel());
+    platform::Engine* engine = platform::Engine::Current();
+    platform::GameObject* instance =
+        (engine && !path.empty()) ? engine->GetTemplates().Instantiate(path, nullptr) : nullptr;
+    LevelBehaviour* level = instance ? instance->GetComponent<LevelBehaviour>() : nullptr;
+    if (!level) {
+        platform::Log::Error("No level to load for player level " +
+                             std::to_string(PlayerData::Instance().PlayerLevel()) + " (\"" + path + "\").");
+        if (instance) {
+            platform::GameObject::Destroy(instance);
+        }
+        return;
+    }
+    _currentLevel = level;
+    platform::Ref<InGameController> self(this);
+    level->Initialize([self, callback = std::move(callback)] {
+        if (vantor::PanelManager* panels = vantor::Nav::Panel()) {
+            panels->ChangePanel(GameContentTypes::InGamePanel);
+        }
+        if (InGameController* controller = self.Get()) {
+            controller->StartGame();
+        }
+        if (callback) {
+            callback();
+        }
+    });
+}
+
+void InGameController::RegisterEvents() {
+    if (!_completedSubscribed) {
+        LevelBehaviour::Completed.Subscribe(this, &InGameController::OnLevelCompleted);
+        _completedSubscribed = true;
+    }
+}
+
+void InGameController::UnRegisterEvents() {
+    if (_completedSubscribed) {
+        LevelBehaviour::Completed.Unsubscribe(this, &InGameController::OnLevelCompleted);
+        _completedSubscribed = false;
+    }
+}
+
+void InGameController::StartGame() {
+    RegisterEvents();
+    GameStarted.Invoke();
+}
+
+void InGameController::OnLevelCompleted(bool isSuccess) {
+    EndGame(isSuccess);
+    if (TutorialController* tutorials = TutorialController::Instance()) {
+        tutorials->StopActiveTutorial();
+    }
+}
+
+void InGameController::EndGame(bool success) {
+    UnRegisterEvents();
+    vantor::CoroutineController::StartCoroutine(EndGameRoutine(success));
+}
+
+platform::Routine InGameController::EndGameRoutine(bool success) {
+    co_await platform::WaitForSeconds{1.0f};
+    platform::Log::Info("GameoverPanel");
+    const int income = PlayerData::Instance().IncomeUpgradeLevel();
+    const int reward = platform::Random::Range(20 * income + 80, 20 * income + 180);
+    auto params =
+        std::make_shared<GameOverPanelParams>(success, reward, [success] { GameEnded.Invoke(success); });
+    if (vantor::PanelManager* panels = vantor::Nav::Panel()) {
+        panels->ChangePanel(params);
+    }
+}
+
+void InGameController::Dispose() {
+    if (LevelBehaviour* level = _currentLevel.Get()) {
+        level->Dispose();
+        platform::GameObject::Destroy(&level->gameObject());
+    }
+    _currentLevel.Reset();
+}
+
+} // namespace stompix

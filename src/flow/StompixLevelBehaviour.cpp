@@ -1,0 +1,75 @@
+#include "flow/StompixLevelBehaviour.h"
+
+#include "data/player/PlayerData.h"
+#include "fighters/InputController.h"
+#include "flow/MatchController.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/TweenManager.h"
+#include "screens/FaceOffPanel.h"
+
+#include <utility>
+
+namespace stompix {
+
+void StompixLevelBehaviour::SetFaceOffObject(platform::GameObject* stage) {
+    _FaceOffObject = stage;
+}
+
+void StompixLevelBehaviour::Initialize(Callback onInitialized) {
+    _matchController = gameObject().GetComponentInChildren<MatchController>(true);
+    if (InputController* input = InputController::Instance()) {
+        input->ToggleJoystick(false);
+    }
+    LevelBehaviour::Initialize(std::move(onInitialized));
+    if (MatchController* match = _matchController.Get()) {
+        match->Initialize();
+    }
+    RegisterEvents();
+}
+
+void StompixLevelBehaviour::Dispose() {
+    LevelBehaviour::Dispose();
+    UnregisterEvents();
+    if (MatchController* match = _matchController.Get()) {
+        match->Dispose();
+    }
+    platform::TweenManager::KillAll(false);
+}
+
+void StompixLevelBehaviour::OnChallengeButtonPressed() {
+    platform::Ref<platform::GameObject> stage = _FaceOffObject;
+    platform::TweenManager::DelayedCall(
+        0.5f,
+        [stage] {
+            if (platform::GameObject* object = stage.Get()) {
+                object->SetActive(false);
+            }
+        },
+        true);
+}
+
+void StompixLevelBehaviour::OnMatchEnded(bool success, CharacterController* /*characterController*/) {
+    Complete(success, 0);
+}
+
+void StompixLevelBehaviour::AddCoin(int amount) {
+    PlayerData& record = PlayerData::Instance();
+    record.SetCurrencyAmount(record.CurrencyAmount() + amount);
+}
+
+void StompixLevelBehaviour::RegisterEvents() {
+    FaceOffPanel::ChallengeButtonPressed.Subscribe(this, &StompixLevelBehaviour::OnChallengeButtonPressed);
+    MatchController::Ended.Subscribe(this, &StompixLevelBehaviour::OnMatchEnded);
+    _registered = true;
+}
+
+void StompixLevelBehaviour::UnregisterEvents() {
+    if (!_registered) {
+        return;
+    }
+    FaceOffPanel::ChallengeButtonPressed.Unsubscribe(this, &StompixLevelBehaviour::OnChallengeButtonPressed);
+    MatchController::Ended.Unsubscribe(this, &StompixLevelBehaviour::OnMatchEnded);
+    _registered = false;
+}
+
+} // namespace stompix
