@@ -33,6 +33,8 @@ public:
     /// A number of "values"; missing: logged, `fallback`.
     double Number(const std::string& name, double fallback = 0) const;
     bool Flag(const std::string& name, bool fallback = false) const;
+    /// Replaces a value of "values" (a layout variant, such as the game-over screen with ads).
+    void SetValue(const std::string& name, const nlohmann::json& value) { _values[name] = value; }
 
     platform::Vec2 ReferenceResolution() const { return _referenceResolution; }
     const std::vector<LeagueData>& Leagues() const { return _leagues; }
