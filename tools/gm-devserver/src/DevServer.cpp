@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <httplib.h>
 #include <mutex>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -172,12 +174,15 @@ struct DevServer::Impl {
         const FaultTable::Plan plan = faults.Take(*endpoint);
         const TrackerService::Reply reply = service->Handle(*endpoint, request.path, *fields, plan);
         Log(reply.summary);
+        bool stopped = false;
         if (plan.delayMs > 0) {
             std::unique_lock lock(stopMutex);
-            stopSignal.wait_for(lock, std::chrono::milliseconds(plan.delayMs), [&] { return stopping; });
+            stopped =
+                stopSignal.wait_for(lock, std::chrono::milliseconds(plan.delayMs), [&] { return stopping; });
         }
-        if (reply.drop && ConnectionCutter::Cut(request.local_addr, request.local_port, request.remote_addr,
-                                                request.remote_port)) {
+        // A delayed answer cut short by Stop is not sent, as with any connection Stop cuts.
+        if ((reply.drop || stopped) && ConnectionCutter::Cut(request.local_addr, request.local_port,
+                                                             request.remote_addr, request.remote_port)) {
             return; // whatever the library writes now goes nowhere
         }
         Send(response, reply);
@@ -292,6 +297,12 @@ bool DevServer::Start(std::string& error) {
 
     httplib::Server& server = *impl.server;
     server.set_payload_max_length(options.maxBodyBytes);
+    // The library's default also sets SO_REUSEPORT, which would let a second server bind the
+    // same port and silently take half the requests; a busy port must be an error instead.
+    server.set_socket_options([](int socket) {
+        const int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     server.Post(
         ".*", [&impl](const httplib::Request& request, httplib::Response& response,
                       const httplib::ContentReader& reader) { impl.HandlePost(request, response, reader); });
@@ -338,7 +349,16 @@ bool DevServer::Start(std::string& error) {
         std::lock_guard stop(impl.stopMutex);
         impl.stopping = false;
     }
-    impl.thread = std::thread([&server] { server.listen_after_bind(); });
+    std::atomic<bool> listenEnded = false;
+    impl.thread = std::thread([&server, &listenEnded] {
+        server.listen_after_bind();
+        listenEnded = true;
+    });
+    // The library ignores a stop that comes before its accept loop has begun; wait for the loop
+    // so that Stop always works (it begins within microseconds).
+    while (!server.is_running() && !listenEnded) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     return true;
 }
 
