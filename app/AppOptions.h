@@ -16,8 +16,8 @@ struct AppOptions {
     std::string screenshot;       // windowed/offscreen: write a PNG after the last frame
     std::string backendUrl;
     std::string caFile;
-    int width = 1280;
-    int height = 720;
+    int width = 540;
+    int height = 960;
 };
 
 /// Parses argv. Returns the exit code to stop with (0 after --help/--version, 2 for a bad

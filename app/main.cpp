@@ -2,6 +2,7 @@
 // boots the engine and runs frames until the frame budget is spent or the game quits.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,11 @@
 #include "platform/services/ServiceRecorder.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Random.h"
+#include "platform/time/Time.h"
+
+#if STOMPIX_HAS_GFX
+#include "platform_gfx/Desktop.h"
+#endif
 
 namespace {
 
@@ -62,23 +68,55 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    constexpr float kFrame = 1.0f / 60.0f;
-    auto last = std::chrono::steady_clock::now();
     int64_t frame = 0;
-    while (!engine.QuitRequested() && !g_interrupted && (options.frames < 0 || frame < options.frames)) {
-        float dt = kFrame;
-        if (options.realtime) {
-            std::this_thread::sleep_until(last + std::chrono::duration<float>(kFrame));
-            const auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
+    int exitCode = 0;
+#if STOMPIX_HAS_GFX
+    if (!options.headless) {
+        platform_gfx::Desktop desktop;
+        platform_gfx::DesktopOptions desktopOptions;
+        desktopOptions.window.width = options.width;
+        desktopOptions.window.height = options.height;
+        // A screenshot without a display renders offscreen: the same picture as a window.
+        desktopOptions.window.offscreenWithoutDisplay = !options.screenshot.empty();
+        const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+        if (!hasDisplay && !options.screenshot.empty()) {
+            desktopOptions.sound = false; // an offscreen picture needs no speakers
         }
-        engine.Frame(dt);
-        ++frame;
+        std::string error;
+        if (!desktop.Open(engine, desktopOptions, error)) {
+            Log::Error(error);
+            engine.Shutdown();
+            Prefs::Bind(nullptr);
+            return 2;
+        }
+        platform_gfx::RunOptions run;
+        run.frames = options.frames;
+        run.screenshot = options.screenshot;
+        run.fixedStep = !options.screenshot.empty();
+        run.stop = [] { return g_interrupted.load(); };
+        exitCode = desktop.Run(run);
+        frame = Time::FrameCount();
+        desktop.Close();
+    } else
+#endif
+    {
+        constexpr float kFrame = 1.0f / 60.0f;
+        auto last = std::chrono::steady_clock::now();
+        while (!engine.QuitRequested() && !g_interrupted && (options.frames < 0 || frame < options.frames)) {
+            float dt = kFrame;
+            if (options.realtime) {
+                std::this_thread::sleep_until(last + std::chrono::duration<float>(kFrame));
+                const auto now = std::chrono::steady_clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+            }
+            engine.Frame(dt);
+            ++frame;
+        }
     }
     engine.Shutdown();
     Prefs::Bind(nullptr);
     ServiceRecorder::Instance().Close();
     Log::Info("Stompix stopped after " + std::to_string(frame) + " frames");
-    return 0;
+    return exitCode;
 }
