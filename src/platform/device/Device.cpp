@@ -32,6 +32,8 @@ struct DeviceState {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float screenDpi = 420;
+    int targetFrameRate = -1;
+    int vSyncCount = 1;
     std::vector<std::string> openedUrls;
     std::optional<UrlOpening> urlOpening;
     bool quitRequested = false;
@@ -288,6 +290,18 @@ void Device::SetScreenSize(int width, int height) {
 }
 void Device::SetScreenDpi(float dpi) {
     State().screenDpi = dpi > 0 ? dpi : 0;
+}
+int Device::TargetFrameRate() {
+    return State().targetFrameRate;
+}
+void Device::SetTargetFrameRate(int framesPerSecond) {
+    State().targetFrameRate = framesPerSecond;
+}
+int Device::VSyncCount() {
+    return State().vSyncCount;
+}
+void Device::SetVSyncCount(int count) {
+    State().vSyncCount = count < 0 ? 0 : count;
 }
 
 bool Device::OpenUrl(std::string_view url) {

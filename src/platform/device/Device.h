@@ -65,6 +65,13 @@ public:
     static float ScreenDpi();
     static void SetScreenSize(int width, int height);
     static void SetScreenDpi(float dpi);
+    /// The frame rate the app's loop aims for, as the quality settings ask for it; -1 (the
+    /// platform's default) unless set.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
+    /// Vertical blanks waited per frame: 0 off, 1 (the default) every blank.
+    static int VSyncCount();
+    static void SetVSyncCount(int count);
 
     /// Opens an http or https URL in the user's browser. Anything else (other schemes, spaces or
     /// control characters, malformed text) is refused with an error line and false. Accepted
