@@ -1,34 +1,17 @@
 // One steady-state frame of the engine with routines and tweens running: its cost, and the
 // number of heap allocations it makes (the goal is none). Allocations are counted by replacing
 // the global operator new of this executable.
-#include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-#include <vector>
-
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/TweenManager.h"
+#include "support/CountingAllocator.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete" // both sides are replaced here
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -59,8 +42,9 @@ void BM_SteadyFrameWithRoutinesAndTweens(benchmark::State& state) {
         auto* s = GameObject::Create("spinner")->AddComponent<Spinner>();
         s->StartCoroutine(s->Pulse());
         float* v = &s->value;
-        TweenManager::FromTo(0.0f, 1.0f, 0.5f + 0.001f * static_cast<float>(i % 100), [v](float x) { *v = x; })
-            .SetLoops(-1, LoopType::Yoyo);
+        TweenManager::FromTo(0.0f, 1.0f, 0.5f + 0.001f * static_cast<float>(i % 100), [v](float x) {
+            *v = x;
+        }).SetLoops(-1, LoopType::Yoyo);
         spinners.push_back(s);
     }
     engine.Step(1.0f / 60.0f, 120); // warm up: pools and lists reach their steady sizes
@@ -68,16 +52,17 @@ void BM_SteadyFrameWithRoutinesAndTweens(benchmark::State& state) {
     long long allocations = 0;
     long long frames = 0;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = benchsupport::Allocations();
         engine.Frame(1.0f / 60.0f);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += benchsupport::Allocations() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["routines"] = static_cast<double>(engine.Routines().RunningCount());
     state.counters["tweens"] = TweenManager::ActiveCount();
-    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(frames),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(frames),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SteadyFrameWithRoutinesAndTweens)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

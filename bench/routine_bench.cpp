@@ -7,6 +7,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
+#include "support/CountingAllocator.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -15,27 +16,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete" // both sides are replaced here
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -63,11 +43,11 @@ void MeasureFrames(benchmark::State& state, Engine& engine, const long long& ste
     const long long stepsBefore = steps;
     std::chrono::nanoseconds elapsed{0};
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = benchsupport::Allocations();
         const auto t0 = std::chrono::steady_clock::now();
         engine.Frame(kFrame);
         elapsed += std::chrono::steady_clock::now() - t0;
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += benchsupport::Allocations() - before;
         ++frames;
     }
     const double stepped = static_cast<double>(steps - stepsBefore);

@@ -2,6 +2,7 @@
 // heap allocations a steady-state frame makes (the goal is none). Allocations are counted by
 // replacing the global operator new of this executable.
 #include "platform/tween/TweenManager.h"
+#include "support/CountingAllocator.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -10,34 +11,13 @@
 #include <vector>
 
 namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete" // both sides are replaced here
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-
-namespace {
 
 using namespace platform;
 
 constexpr float FrameDt = 1.0f / 60.0f;
 
 long long Allocations() {
-    return g_allocations.load(std::memory_order_relaxed);
+    return benchsupport::Allocations();
 }
 
 void Report(benchmark::State& state, long long allocations, long long frames, int tweens) {
