@@ -408,7 +408,9 @@ void ScreenTemplates::BuildFaceOff(GameObject& root, const ScreenContent& conten
     FighterInfoPanel* enemy = side("faceOff.enemy");
     Caption(b, "faceOff.versus", *screen);
 
-    RectTransform* row = b.Rect("faceOff.upgrades", *screen);
+    // The row lives beside the screen's content, not in it: its controller must be listening
+    // before the screen first shows, and it hides the buttons itself while the screen is hidden.
+    RectTransform* row = b.Rect("faceOff.upgrades", canvas);
     auto upgrade = [&](auto* button, const std::string& prefix, float x) {
         RectTransform* rect = button->GetRectTransform();
         rect->SetAnchoredPosition({x, 0});
@@ -433,6 +435,9 @@ void ScreenTemplates::BuildFaceOff(GameObject& root, const ScreenContent& conten
     auto* income = make(std::type_identity<IncomeUpgradeButton>{}, "faceOff.income", spacing);
     auto* controller = row->gameObject().AddComponent<UpgradeController>();
     controller->Bind(power, speed, income);
+    for (UpgradeButton* button : std::initializer_list<UpgradeButton*>{power, speed, income}) {
+        button->gameObject().SetActive(false); // offered by the controller when the screen shows
+    }
 
     auto* challenge = b.Button<VanButton>("faceOff.challenge", *screen);
     auto* faceOff = root.AddComponent<FaceOffPanel>();
