@@ -12,6 +12,7 @@
 #include "flow/TimeBehaviour.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Puppet.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Engine.h"
@@ -84,6 +85,7 @@ void BodyBehaviour::Initialize(std::shared_ptr<CharData> stat) {
         }
     }
 
+    _puppetController = gameObject().GetComponentInChildren<platform::Puppet>(true);
     _rigidbodies.clear();
     if (platform::Rigidbody* ragdoll = _ragdoll.Get()) {
         std::vector<platform::Rigidbody*> bodies;
@@ -96,6 +98,9 @@ void BodyBehaviour::Initialize(std::shared_ptr<CharData> stat) {
 
     _stat = std::move(stat);
     _isAlive = true;
+    if (platform::Puppet* puppet = _puppetController.Get()) {
+        _initialPinWeight = puppet->PinWeight();
+    }
 
     IgnoreInternalCollisions();
 
@@ -279,6 +284,9 @@ void BodyBehaviour::Kill() {
         _stat->SetHealth(0);
     }
     _isAlive = false;
+    if (platform::Puppet* puppet = _puppetController.Get()) {
+        puppet->Kill();
+    }
     if (_movementBehaviour) {
         _movementBehaviour->Dispose();
     }
@@ -351,6 +359,31 @@ void BodyBehaviour::LookAt(platform::Transform* point, std::function<void()> onC
     if (onComplete) {
         turn.OnComplete(std::move(onComplete));
     }
+}
+
+void BodyBehaviour::TweenPinWeight(float to, float duration) {
+    _pinTweener.Kill();
+    platform::Puppet* puppet = _puppetController.Get();
+    if (!puppet) {
+        return;
+    }
+    platform::Ref<platform::Puppet> target(puppet);
+    _pinTweener = platform::TweenManager::To([target] { return target ? target->PinWeight() : 0.0f; },
+                                             [target](float w) {
+                                                 if (platform::Puppet* p = target.Get()) {
+                                                     p->SetPinWeight(w);
+                                                 }
+                                             },
+                                             to, duration);
+    _pinTweener.SetTarget(puppet);
+}
+
+void BodyBehaviour::GetUp(float duration) {
+    TweenPinWeight(_initialPinWeight, duration);
+}
+
+void BodyBehaviour::Fall(float duration) {
+    TweenPinWeight(0, duration);
 }
 
 void BodyBehaviour::ResetVelocity() {

@@ -14,6 +14,7 @@
 
 namespace platform {
 class GameObject;
+class Puppet;
 class Rigidbody;
 class Transform;
 } // namespace platform
@@ -105,6 +106,11 @@ public:
     /// Turns the mover about the vertical to face `point`'s current position over 0.8 s
     /// (linear), killing earlier turns; `onComplete` (may be empty) runs when done.
     void LookAt(platform::Transform* point, std::function<void()> onComplete);
+    /// Tweens the puppet's pin weight from its value to the one it had at Initialize over
+    /// `duration` seconds (killing an earlier pin tween).
+    void GetUp(float duration);
+    /// Tweens the puppet's pin weight to 0 over `duration` seconds.
+    void Fall(float duration);
     /// Zeroes the velocities of every ragdoll rigid body, then of the root.
     void ResetVelocity();
     /// The first part whose voxels hold `voxel`, or nullptr.
@@ -130,6 +136,8 @@ public:
     /// False during the cool-down after an accepted hit.
     bool CanTakeHit() const { return _canTakeHit; }
     const platform::Vec3& InputForce() const { return _inputForce; }
+    /// The physical puppet found under the body at Initialize (nullptr before, or without one).
+    platform::Puppet* PuppetController() const { return _puppetController.Get(); }
     bool IsMoving() const { return _isMoving; }
     /// Every rigid body under the ragdoll root (the root included), collected at Initialize.
     const std::vector<platform::Ref<platform::Rigidbody>>& Rigidbodies() const { return _rigidbodies; }
@@ -147,6 +155,7 @@ public:
 
 private:
     platform::Routine AttackRoutine();
+    void TweenPinWeight(float to, float duration);
     bool AttackRoutineRunning() const;
     void StopAttackRoutine();
 
@@ -162,7 +171,9 @@ private:
     bool _isAlive = true;
     bool _isAttacking = false;
     bool _canTakeHit = true;
+    platform::Ref<platform::Puppet> _puppetController;
     bool _isInitialized = false;
+    float _initialPinWeight = 1;
     platform::Tween _pinTweener;
     platform::Vec3 _inputForce{0};
     bool _isMoving = false;
