@@ -157,7 +157,10 @@ void CoroutineController::DoAfterFixedUpdate(Action action, std::optional<std::s
 }
 
 platform::Routine CoroutineController::WaitUntil(Predicate predicate, Action action) {
-    co_await platform::WaitUntil{std::move(predicate)};
+    // A named awaitable: g++ 12 destroys a temporary one twice when the routine is destroyed
+    // while it waits (a stop, or the host going away).
+    platform::WaitUntil condition{std::move(predicate)};
+    co_await condition;
     if (action) {
         action();
     }
