@@ -81,7 +81,7 @@ TEST_F(DevServerHttp, WrongMethodsAndUnknownPathsGetJsonErrors) {
     EXPECT_EQ(Json::parse(get->body)["ServerReturnCode"], 2);
 
     for (const char* path : {"/tracker/initialize/more", "/initialize", "/tracker/", "/tracker/Initialize",
-                             "/tracker//initialize", "/trackerinitialize"}) {
+                             "/tracker//initialize", "/trackerinitialize", "/tracker/%FF%FE"}) {
         const httplib::Result result =
             Client().Post(path, InitializeForm("device-a").Encode(), "application/x-www-form-urlencoded");
         ASSERT_TRUE(result) << path;
@@ -89,7 +89,7 @@ TEST_F(DevServerHttp, WrongMethodsAndUnknownPathsGetJsonErrors) {
         EXPECT_EQ(Json::parse(result->body)["ServerReturnCode"], 2) << path;
     }
     EXPECT_TRUE(Server().Players().empty());
-    EXPECT_EQ(Server().Requests().size(), 12u);
+    EXPECT_EQ(Server().Requests().size(), 13u);
 }
 
 TEST_F(DevServerHttp, BrokenFormsAndOtherBodyTypesAreRefused) {

@@ -321,7 +321,8 @@ bool DevServer::Start(std::string& error) {
             }
             nlohmann::json body{{"ServerReturnCode", CodeForStatus(response.status)},
                                 {"error", "HTTP status " + std::to_string(response.status)}};
-            response.set_content(body.dump(), "application/json");
+            response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                 "application/json");
             return httplib::Server::HandlerResponse::Handled;
         }));
     server.set_exception_handler(

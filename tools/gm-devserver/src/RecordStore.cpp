@@ -179,7 +179,7 @@ std::string FieldsToJson(const RecordStore::Fields& fields) {
     for (const auto& [name, value] : fields) {
         array.push_back({name, value});
     }
-    return array.dump();
+    return array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 RecordStore::Fields FieldsFromJson(const std::string& text) {

@@ -219,7 +219,7 @@ std::string Envelope(int code, const std::string& error) {
     if (!error.empty()) {
         body["error"] = error;
     }
-    return body.dump();
+    return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string Summary(std::int64_t id, const std::string& name, const TrackerService::Reply& reply,
@@ -302,7 +302,7 @@ TrackerService::Reply TrackerService::Handle(Endpoint endpoint, const std::strin
             }
             reply.status = outcome.status;
             reply.serverReturnCode = outcome.code;
-            reply.body = ordered.dump();
+            reply.body = ordered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             error = outcome.error;
         }
         if (plan.status && !reply.drop) {
@@ -439,12 +439,14 @@ TrackerService::Outcome TrackerService::Process(RecordStore::Writer& writer, std
             outcome.body["abTestId"] = row.abTestId;
             outcome.body["abTestGroup"] = row.abTestGroup;
         }
-        outcome.body["gameSettings"] = settings.gameSettings.dump();
+        outcome.body["gameSettings"] =
+            settings.gameSettings.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         outcome.body["serverTime"] = now;
         if (settings.qualitySetting) {
             outcome.body["qualitySetting"] = *settings.qualitySetting;
         }
-        outcome.body["settings"] = settings.remoteSettings.dump();
+        outcome.body["settings"] =
+            settings.remoteSettings.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return outcome;
     }
     case Endpoint::UpdatePlayerProgress: {
