@@ -1,6 +1,6 @@
 #include "bodies/Destructible.h"
 
-#include "flow/ParticleBurst.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -32,7 +32,7 @@ void Destructible::Destruct() {
     if (platform::GameObject* main = _mainObject.Get()) {
         main->SetActive(false);
     }
-    if (ParticleBurst* particle = _particle.Get()) {
+    if (platform::ParticleSystem* particle = _particle.Get()) {
         particle->Play(true);
     }
     const platform::Vec3 centre = transform().Position();

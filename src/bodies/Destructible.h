@@ -9,12 +9,11 @@
 namespace platform {
 class Collider;
 class GameObject;
+class ParticleSystem;
 class Rigidbody;
 } // namespace platform
 
 namespace stompix {
-
-class ParticleBurst;
 
 /// Breaks once, when a collider whose object is on a layer of InteractionLayer() enters the
 /// prop's trigger (a trigger collider on the prop's object), or when Destruct is called.
@@ -27,7 +26,7 @@ public:
     void AddPart(platform::Rigidbody* part);
     const std::vector<platform::Ref<platform::Rigidbody>>& Parts() const { return _parts; }
     /// Played once, with its child effects, when the prop breaks (may be none).
-    void SetParticle(ParticleBurst* particle) { _particle = particle; }
+    void SetParticle(platform::ParticleSystem* particle) { _particle = particle; }
     /// The intact look.
     void SetMainObject(platform::GameObject* mainObject) { _mainObject = mainObject; }
 
@@ -43,7 +42,7 @@ public:
 private:
     platform::LayerMask _interactionLayer;
     std::vector<platform::Ref<platform::Rigidbody>> _parts;
-    platform::Ref<ParticleBurst> _particle;
+    platform::Ref<platform::ParticleSystem> _particle;
     platform::Ref<platform::GameObject> _mainObject;
     bool _isActive = true;
 };

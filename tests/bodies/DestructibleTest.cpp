@@ -2,7 +2,7 @@
 // vanish after three real seconds.
 #include "bodies/Destructible.h"
 
-#include "flow/ParticleBurst.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/time/Time.h"
 
@@ -25,7 +25,7 @@ protected:
         prop->SetInteractionLayer(LayerMask{1u << kInteraction});
         main = GameObject::Create("Intact", &go->transform());
         prop->SetMainObject(main);
-        particle = GameObject::Create("Burst", &go->transform())->AddComponent<ParticleBurst>();
+        particle = GameObject::Create("Burst", &go->transform())->AddComponent<ParticleSystem>();
         prop->SetParticle(particle);
         for (float x : {-0.2f, 0.2f}) {
             BoxCollider* piece = Box("Piece", {x, 0.5f, 0}, Vec3(0.2f), 1, true, &go->transform());
@@ -47,7 +47,7 @@ protected:
 
     Destructible* prop = nullptr;
     GameObject* main = nullptr;
-    ParticleBurst* particle = nullptr;
+    ParticleSystem* particle = nullptr;
 };
 
 TEST_F(Props, BreakOnceForObjectsOnTheInteractionLayersOnly) {
@@ -58,15 +58,16 @@ TEST_F(Props, BreakOnceForObjectsOnTheInteractionLayersOnly) {
     Throw(kInteraction);
     EXPECT_FALSE(prop->IsActive());
     EXPECT_FALSE(main->ActiveSelf());
-    EXPECT_EQ(particle->PlayCount(), 1);
+    EXPECT_TRUE(particle->IsPlaying());
     for (const auto& piece : prop->Parts()) {
         EXPECT_TRUE(piece->gameObject().ActiveSelf());
         EXPECT_FALSE(piece->IsKinematic());
     }
 
+    particle->Stop(true, true);
     Throw(kInteraction);
     prop->Destruct();
-    EXPECT_EQ(particle->PlayCount(), 1);
+    EXPECT_FALSE(particle->IsPlaying());
 }
 
 TEST_F(Props, PiecesFlyOutwardsAndVanishAfterThreeRealSecondsWhateverTheTimeScale) {

@@ -110,7 +110,7 @@ public:
         const std::string expected = "an array of " + std::to_string(n) + " numbers";
         if (!value.is_array() || value.size() != n) {
             if (value.is_array()) {
-                Fail(path, expected + ", found " + std::to_string(value.size()) + " elements");
+                Fail(path, "expected " + expected + ", found " + std::to_string(value.size()) + " elements");
             } else {
                 Expect(value, path, expected.c_str());
             }
