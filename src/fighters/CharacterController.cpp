@@ -9,8 +9,8 @@
 #include "fighters/MovementBehaviour.h"
 #include "fighters/ProximityDetector.h"
 #include "flow/MatchController.h"
-#include "flow/ParticleBurst.h"
 #include "foundation/ObjectPoolExtensions.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/log/Log.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
@@ -34,7 +34,7 @@ void PlayPooledEffect(const vantor::PoolTemplate* effect, const Vec3& position) 
         return;
     }
     float duration = 1.0f;
-    if (auto* burst = instance->GetComponent<ParticleBurst>()) {
+    if (auto* burst = instance->GetComponent<platform::ParticleSystem>()) {
         burst->Play(true);
         duration = burst->Duration();
     }

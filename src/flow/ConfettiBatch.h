@@ -4,13 +4,15 @@
 
 #include <vector>
 
-namespace stompix {
+namespace platform {
+class ParticleSystem;
+}
 
-class ParticleBurst;
+namespace stompix {
 
 struct ConfettiBatch {
     /// The effects of this batch, each played with its children.
-    std::vector<platform::Ref<ParticleBurst>> Confettis;
+    std::vector<platform::Ref<platform::ParticleSystem>> Confettis;
     /// Seconds of game time before the batch plays; 0.01 or less plays it at once.
     float Delay = 0;
 };

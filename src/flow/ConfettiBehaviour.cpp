@@ -1,6 +1,6 @@
 #include "flow/ConfettiBehaviour.h"
 
-#include "flow/ParticleBurst.h"
+#include "platform/fx/ParticleSystem.h"
 
 namespace stompix {
 
@@ -34,7 +34,7 @@ platform::Routine ConfettiBehaviour::ConfettiRoutine() {
             co_await platform::WaitForSeconds{_batches[i].Delay};
         }
         for (const auto& confetti : _batches[i].Confettis) {
-            if (ParticleBurst* burst = confetti.Get()) {
+            if (platform::ParticleSystem* burst = confetti.Get()) {
                 burst->Stop(true);
                 burst->Clear(true);
                 burst->Play(true);

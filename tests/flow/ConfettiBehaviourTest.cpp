@@ -1,6 +1,6 @@
 #include "flow/ConfettiBehaviour.h"
 
-#include "flow/ParticleBurst.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 
@@ -9,21 +9,25 @@
 namespace {
 
 using namespace platform;
+using platform::ParticleSystem;
 using stompix::ConfettiBatch;
 using stompix::ConfettiBehaviour;
-using stompix::ParticleBurst;
 
 class ConfettiTest : public testsupport::EngineTest {
 protected:
-    ParticleBurst* Burst() { return GameObject::Create("Burst")->AddComponent<ParticleBurst>(); }
+    ParticleSystem* Burst() {
+        auto* burst = GameObject::Create("Burst")->AddComponent<ParticleSystem>();
+        burst->Settings().duration = 0.2f;
+        return burst;
+    }
 };
 
 TEST_F(ConfettiTest, BatchesPlayAfterTheirDelaysThenLaunchEnds) {
     auto* go = GameObject::Create("Confetti");
     go->SetActive(false);
     auto* confetti = go->AddComponent<ConfettiBehaviour>();
-    ParticleBurst* first = Burst();
-    ParticleBurst* second = Burst();
+    ParticleSystem* first = Burst();
+    ParticleSystem* second = Burst();
     confetti->Batches().push_back(ConfettiBatch{{first}, 0.01f}); // at once
     confetti->Batches().push_back(ConfettiBatch{{second}, 0.5f});
     confetti->SetDelayAfterSequence(0.3f);
@@ -32,10 +36,10 @@ TEST_F(ConfettiTest, BatchesPlayAfterTheirDelaysThenLaunchEnds) {
     int ended = 0;
     auto token = ConfettiBehaviour::LaunchEnd.Subscribe([&] { ++ended; });
     ConfettiBehaviour::Launch();
-    EXPECT_EQ(first->PlayCount(), 1);
-    EXPECT_EQ(second->PlayCount(), 0);
+    EXPECT_TRUE(first->IsPlaying());
+    EXPECT_FALSE(second->IsPlaying());
     engine.Advance(0.55f);
-    EXPECT_EQ(second->PlayCount(), 1);
+    EXPECT_TRUE(second->IsPlaying());
     EXPECT_EQ(ended, 0);
     engine.Advance(0.35f);
     EXPECT_EQ(ended, 1);
@@ -46,15 +50,15 @@ TEST_F(ConfettiTest, BatchesPlayAfterTheirDelaysThenLaunchEnds) {
 
 TEST_F(ConfettiTest, ALaunchRestartsARunningSequence) {
     auto* confetti = GameObject::Create("Confetti")->AddComponent<ConfettiBehaviour>();
-    ParticleBurst* late = Burst();
+    ParticleSystem* late = Burst();
     confetti->Batches().push_back(ConfettiBatch{{late}, 1.0f});
     ConfettiBehaviour::Launch();
     engine.Advance(0.6f);
     ConfettiBehaviour::Launch();
     engine.Advance(0.6f);
-    EXPECT_EQ(late->PlayCount(), 0);
-    engine.Advance(0.5f);
-    EXPECT_EQ(late->PlayCount(), 1);
+    EXPECT_FALSE(late->IsPlaying());
+    engine.Advance(0.45f);
+    EXPECT_TRUE(late->IsPlaying());
 }
 
 } // namespace
