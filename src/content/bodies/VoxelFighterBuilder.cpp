@@ -9,6 +9,9 @@
 #include "fighters/ProximityDetector.h"
 #include "fighters/WeaponBehaviour.h"
 #include "fighters/WeaponData.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/HumanSkeleton.h"
+#include "platform/anim/HumanoidAnimations.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Physics.h"
@@ -77,6 +80,11 @@ public:
         _facing = mover->transform().LocalRotation() * model->transform().LocalRotation();
 
         BuildAnimatedSkeleton(*model);
+        // The animated model plays the stock humanoid states (guard idle, victory, the stances
+        // of a lost leg); the puppet pins the ragdoll to whatever pose it leaves.
+        auto* animator = model->AddComponent<platform::Animator>();
+        animator->SetController(platform::HumanoidAnimations::Controller());
+        animator->SetAvatar(platform::HumanSkeleton::FromBoneNames(model->transform()));
         GameObject* ragdoll = GameObject::Create("Ragdoll", &bodyObject->transform());
         ragdoll->transform().SetLocalRotation(_facing);
         f.puppet = ragdoll->AddComponent<platform::Puppet>();
