@@ -122,7 +122,7 @@ TEST(CommandLine, ServesOnAPickedPortUntilStoppedThenDumps) {
         code = RunTool({"--http", "--port", "0", "--data-dir", data, "--fault", "performance:code:3:1"}, out,
                        err, stop);
     });
-    ASSERT_TRUE(buffer.WaitFor("data-dir: ")) << buffer.Text() << err.str();
+    ASSERT_TRUE(buffer.WaitFor("serving until")) << buffer.Text() << err.str();
     const std::string text = buffer.Text();
     const std::size_t portLine = text.find("port: ");
     ASSERT_NE(portLine, std::string::npos) << text;
@@ -173,7 +173,7 @@ TEST(CommandLine, ConfigFileSetsWhatInitializeHandsOut) {
     std::thread serving([&] {
         code = RunTool({"--http", "--port", "0", "--data-dir", data.string()}, out, err, stop);
     });
-    ASSERT_TRUE(buffer.WaitFor("data-dir: ")) << buffer.Text() << err.str();
+    ASSERT_TRUE(buffer.WaitFor("serving until")) << buffer.Text() << err.str();
     const std::string text = buffer.Text();
     const int port = std::stoi(text.substr(text.find("port: ") + 6));
     httplib::Client client("127.0.0.1", port);

@@ -238,7 +238,10 @@ TEST_F(DevServerTls, DroppedTlsConnectionFailsTheCallAndServingGoesOn) {
     const std::string url = Server().BaseUrl() + "/initialize";
     const std::string body = InitializeForm("device-a").Encode();
     const CurlAnswer dropped = CurlPost(url, body, Server().CaFile().string());
-    EXPECT_NE(dropped.code, CURLE_OK);
+    // Nothing at all came back, not even a status line.
+    EXPECT_NE(dropped.code, CURLE_OK) << curl_easy_strerror(dropped.code);
+    EXPECT_EQ(dropped.status, 0);
+    EXPECT_TRUE(dropped.body.empty());
     EXPECT_TRUE(Server().Players().empty());
     EXPECT_EQ(CurlPost(url, body, Server().CaFile().string()).status, 200);
 }

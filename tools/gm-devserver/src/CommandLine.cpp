@@ -204,7 +204,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         for (const Fault& fault : server.Faults()) {
             out << "fault: " << fault.ToString() << "\n";
         }
-        out << std::flush;
+        out << "serving until SIGINT or SIGTERM" << std::endl;
     }
     stop.Wait();
     server.Stop();

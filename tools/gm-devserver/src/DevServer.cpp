@@ -78,17 +78,27 @@ struct DevServer::Impl {
     std::unique_ptr<RecordStore> store;
     std::unique_ptr<TrackerService> service;
     std::unique_ptr<httplib::Server> server;
+    bool running = false; // false as soon as Stop begins
     std::thread thread;
-    std::string address; // the bound address, numeric
+    std::atomic<bool> listenEnded = false; // the serving thread has left its accept loop
+    std::string address;                   // the bound address, numeric
     int port = 0;
     fs::path caFile;
     std::vector<std::string> notes;
 
-    mutable std::mutex stateMutex; // guards the fields above against Start/Stop
+    std::mutex lifecycleMutex;     // one Start or Stop at a time
+    mutable std::mutex stateMutex; // guards the fields above; held only briefly
     std::mutex stopMutex;
     std::condition_variable stopSignal;
     bool stopping = false;
     std::mutex logMutex;
+
+    // The store once the first Start opened it; it stays open (and at the same address) for the
+    // life of the server, so it may be used without holding the state lock.
+    const RecordStore* Store() const {
+        std::lock_guard lock(stateMutex);
+        return store.get();
+    }
 
     void Log(const std::string& line) {
         if (options.requestLog) {
@@ -185,6 +195,13 @@ struct DevServer::Impl {
                                                              request.remote_addr, request.remote_port)) {
             return; // whatever the library writes now goes nowhere
         }
+        if (reply.drop) {
+            // The connection could not be found among the process's sockets: fail loudly instead.
+            response.status = 500;
+            response.set_content(R"({"ServerReturnCode":-1,"error":"the connection could not be dropped"})",
+                                 "application/json");
+            return;
+        }
         Send(response, reply);
     }
 
@@ -220,7 +237,7 @@ DevServer::~DevServer() {
 
 bool DevServer::Start(std::string& error) {
     Impl& impl = *_impl;
-    std::lock_guard lock(impl.stateMutex);
+    std::lock_guard lifecycle(impl.lifecycleMutex);
     if (impl.server) {
         error = "the server is already running";
         return false;
@@ -254,18 +271,22 @@ bool DevServer::Start(std::string& error) {
         ::chmod(options.dataDir.c_str(), 0700);
     }
     if (!impl.store) {
-        impl.store = RecordStore::Open(options.dataDir / "records.sqlite", false, error);
-        if (!impl.store) {
+        std::unique_ptr<RecordStore> store =
+            RecordStore::Open(options.dataDir / "records.sqlite", false, error);
+        if (!store) {
             return false;
         }
+        std::lock_guard lock(impl.stateMutex);
+        impl.store = std::move(store);
         impl.service = std::make_unique<TrackerService>(*impl.store, options.clock, options.settings);
     }
 
     // A dropped connection must not end the process when a write meets the closed socket.
     std::signal(SIGPIPE, SIG_IGN);
 
-    impl.notes.clear();
-    impl.caFile.clear();
+    std::vector<std::string> notes;
+    fs::path caFile;
+    std::unique_ptr<httplib::Server> created;
     if (options.useTls) {
         std::vector<std::string> extraNames;
         if (!IsWildcard(address)) {
@@ -276,7 +297,7 @@ bool DevServer::Start(std::string& error) {
         if (!certificates) {
             return false;
         }
-        impl.notes = certificates->notes;
+        notes = certificates->notes;
         const std::string certificateFile = certificates->certificateFile.string();
         const std::string keyFile = certificates->keyFile.string();
         auto server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& context) {
@@ -289,13 +310,13 @@ bool DevServer::Start(std::string& error) {
             error = "cannot load the server certificate " + certificateFile;
             return false;
         }
-        impl.caFile = certificates->caFile;
-        impl.server = std::move(server);
+        caFile = certificates->caFile;
+        created = std::move(server);
     } else {
-        impl.server = std::make_unique<httplib::Server>();
+        created = std::make_unique<httplib::Server>();
     }
 
-    httplib::Server& server = *impl.server;
+    httplib::Server& server = *created;
     server.set_payload_max_length(options.maxBodyBytes);
     // The library's default also sets SO_REUSEPORT, which would let a second server bind the
     // same port and silently take half the requests; a busy port must be an error instead.
@@ -341,33 +362,53 @@ bool DevServer::Start(std::string& error) {
     if (port <= 0) {
         error = "cannot listen on " + address + ":" + std::to_string(options.port) +
                 " (the port is in use or not permitted)";
-        impl.server.reset();
         return false;
     }
-    impl.address = address;
-    impl.port = port;
     {
         std::lock_guard stop(impl.stopMutex);
         impl.stopping = false;
     }
-    std::atomic<bool> listenEnded = false;
-    impl.thread = std::thread([&server, &listenEnded] {
+    impl.listenEnded = false;
+    impl.thread = std::thread([&server, &impl] {
         server.listen_after_bind();
-        listenEnded = true;
+        impl.listenEnded = true;
     });
     // The library ignores a stop that comes before its accept loop has begun; wait for the loop
     // so that Stop always works (it begins within microseconds).
-    while (!server.is_running() && !listenEnded) {
+    while (!server.is_running() && !impl.listenEnded) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    if (!server.is_running()) {
+        impl.thread.join();
+        error = "the server stopped as soon as it started on " + address + ":" + std::to_string(port);
+        return false;
+    }
+    std::lock_guard lock(impl.stateMutex);
+    impl.server = std::move(created);
+    impl.address = address;
+    impl.port = port;
+    impl.caFile = caFile;
+    impl.notes = notes;
+    impl.running = true;
     return true;
 }
 
 void DevServer::Stop() {
     Impl& impl = *_impl;
-    std::lock_guard lock(impl.stateMutex);
-    if (!impl.server) {
-        return;
+    std::lock_guard lifecycle(impl.lifecycleMutex);
+    std::string address;
+    int port = 0;
+    {
+        // Readers see a stopped server from here on; the state lock is not held while the serving
+        // threads finish, so a request-log callback may still read records.
+        std::lock_guard lock(impl.stateMutex);
+        if (!impl.server) {
+            return;
+        }
+        address = impl.address;
+        port = impl.port;
+        impl.port = 0;
+        impl.running = false;
     }
     {
         std::lock_guard stop(impl.stopMutex);
@@ -376,17 +417,17 @@ void DevServer::Stop() {
     impl.stopSignal.notify_all();
     impl.server->stop();
     // Idle keep-alive connections would hold their serving threads for seconds.
-    ConnectionCutter::CutAll(IsWildcard(impl.address) ? std::string() : impl.address, impl.port);
+    ConnectionCutter::CutAll(IsWildcard(address) ? std::string() : address, port);
     if (impl.thread.joinable()) {
         impl.thread.join();
     }
+    std::lock_guard lock(impl.stateMutex);
     impl.server.reset();
-    impl.port = 0;
 }
 
 bool DevServer::IsRunning() const {
     std::lock_guard lock(_impl->stateMutex);
-    return _impl->server != nullptr;
+    return _impl->running;
 }
 
 int DevServer::Port() const {
@@ -396,7 +437,7 @@ int DevServer::Port() const {
 
 std::string DevServer::BaseUrl() const {
     std::lock_guard lock(_impl->stateMutex);
-    if (!_impl->server) {
+    if (!_impl->running) {
         return {};
     }
     const std::string host =
@@ -450,8 +491,8 @@ void DevServer::SetSettings(TrackerSettings settings) {
 
 #define GMDEV_VIEW(Type, Method)                                                                             \
     std::vector<RecordStore::Type> DevServer::Method() const {                                               \
-        std::lock_guard lock(_impl->stateMutex);                                                             \
-        return _impl->store ? _impl->store->Method() : std::vector<RecordStore::Type>{};                     \
+        const RecordStore* store = _impl->Store();                                                           \
+        return store ? store->Method() : std::vector<RecordStore::Type>{};                                   \
     }
 
 GMDEV_VIEW(RequestRow, Requests)
@@ -493,8 +534,8 @@ std::size_t DevServer::RequestCount(Endpoint endpoint) const {
 }
 
 std::vector<std::string> DevServer::DumpLines() const {
-    std::lock_guard lock(_impl->stateMutex);
-    return _impl->store ? gmdev::DumpLines(*_impl->store) : std::vector<std::string>{};
+    const RecordStore* store = _impl->Store();
+    return store ? gmdev::DumpLines(*store) : std::vector<std::string>{};
 }
 
 } // namespace gmdev

@@ -28,9 +28,9 @@ namespace gmdev {
 //     gmdev::DevServer server(options);
 //     std::string error;
 //     ASSERT_TRUE(server.Start(error)) << error;
-//     client.SetBaseUrl(server.BaseUrl());             // "https://127.0.0.1:<port>/tracker"
-//     client.SetCaFile(server.CaFile());
-//     server.AddFault(...);                            // or AddFault("initialize:status:503:1", error)
+//     // point the client at server.BaseUrl() ("https://127.0.0.1:<port>/tracker") and let it
+//     // trust server.CaFile()
+//     server.AddFault("initialize:status:503:1", error);
 //     ... run the client ...
 //     EXPECT_EQ(server.Progress().size(), 1u);
 //
