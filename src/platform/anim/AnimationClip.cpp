@@ -5,7 +5,8 @@
 
 namespace platform {
 
-AnimationClip AnimationClip::Pose(std::string name, const std::vector<std::pair<std::string, Quat>>& rotations) {
+AnimationClip AnimationClip::Pose(std::string name,
+                                  const std::vector<std::pair<std::string, Quat>>& rotations) {
     AnimationClip clip(std::move(name), 0, false);
     for (const auto& [path, q] : rotations) {
         clip.AddRotationKey(path, 0, q);
@@ -26,7 +27,8 @@ AnimationClip::Track& AnimationClip::TrackFor(const std::string& path) {
 void AnimationClip::AddRotationKey(const std::string& path, float time, const Quat& rotation) {
     auto& keys = TrackFor(path).rotations;
     const RotationKey key{time, glm::normalize(rotation)};
-    keys.insert(std::upper_bound(keys.begin(), keys.end(), time, [](float t, const RotationKey& k) { return t < k.time; }),
+    keys.insert(std::upper_bound(keys.begin(), keys.end(), time,
+                                 [](float t, const RotationKey& k) { return t < k.time; }),
                 key);
     _length = std::max(_length, time);
 }
@@ -34,7 +36,8 @@ void AnimationClip::AddRotationKey(const std::string& path, float time, const Qu
 void AnimationClip::AddPositionKey(const std::string& path, float time, const Vec3& position) {
     auto& keys = TrackFor(path).positions;
     const PositionKey key{time, position};
-    keys.insert(std::upper_bound(keys.begin(), keys.end(), time, [](float t, const PositionKey& k) { return t < k.time; }),
+    keys.insert(std::upper_bound(keys.begin(), keys.end(), time,
+                                 [](float t, const PositionKey& k) { return t < k.time; }),
                 key);
     _length = std::max(_length, time);
 }
@@ -59,7 +62,8 @@ Value Sample(const std::vector<Key>& keys, float time, Value Key::*member, Mix m
     if (time >= keys.back().time) {
         return keys.back().*member;
     }
-    const auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     const auto prev = next - 1;
     const float span = next->time - prev->time;
     const float u = span > 0 ? (time - prev->time) / span : 0;

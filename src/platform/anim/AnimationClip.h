@@ -26,7 +26,8 @@ public:
     };
 
     AnimationClip() = default;
-    AnimationClip(std::string name, float length, bool loop) : _name(std::move(name)), _length(length), _loop(loop) {}
+    AnimationClip(std::string name, float length, bool loop)
+        : _name(std::move(name)), _length(length), _loop(loop) {}
     /// A one-key clip holding each listed bone at the given local rotation.
     static AnimationClip Pose(std::string name, const std::vector<std::pair<std::string, Quat>>& rotations);
 

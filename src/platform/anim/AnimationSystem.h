@@ -1,10 +1,10 @@
 #pragma once
 // The animation pass of one engine: every enabled Animator, in the order they were enabled,
 // evaluated once per frame from the engine's animation phase with Time::DeltaTime().
+#include "platform/scene/Object.h"
+
 #include <memory>
 #include <vector>
-
-#include "platform/scene/Object.h"
 
 namespace platform {
 

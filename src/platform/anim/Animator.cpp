@@ -176,14 +176,17 @@ float* Animator::Value(int id, AnimatorParameterType type, const char* what) {
 const float* Animator::Value(int id, AnimatorParameterType type, const char* what) const {
     const AnimatorController::Parameter* p = _controller ? _controller->FindParameter(id) : nullptr;
     if (!p) {
-        Log::Warning(std::string("Animator: ") + what + ": parameter " + std::to_string(id) + " does not exist");
+        Log::Warning(std::string("Animator: ") + what + ": parameter " + std::to_string(id) +
+                     " does not exist");
         return nullptr;
     }
     // A trigger reads like a boolean.
-    const bool matches = p->type == type || (type == AnimatorParameterType::Bool && p->type == AnimatorParameterType::Trigger &&
-                                             std::string_view(what) == "GetBool");
+    const bool matches =
+        p->type == type || (type == AnimatorParameterType::Bool &&
+                            p->type == AnimatorParameterType::Trigger && std::string_view(what) == "GetBool");
     if (!matches) {
-        Log::Warning(std::string("Animator: ") + what + ": parameter '" + p->name + "' is a " + TypeName(p->type));
+        Log::Warning(std::string("Animator: ") + what + ": parameter '" + p->name + "' is a " +
+                     TypeName(p->type));
         return nullptr;
     }
     return &_values.at(id);
@@ -427,7 +430,9 @@ void Animator::PoseLayer(size_t index) {
                 }
                 if (first || !_touched[size_t(b)]) {
                     _scratch[size_t(b)] = first ? q : math::Slerp(_bound[size_t(b)].rest, q, weight);
-                    _scratchPos[size_t(b)] = first ? p : _bound[size_t(b)].restPosition + (p - _bound[size_t(b)].restPosition) * weight;
+                    _scratchPos[size_t(b)] = first ? p
+                                                   : _bound[size_t(b)].restPosition +
+                                                         (p - _bound[size_t(b)].restPosition) * weight;
                 } else {
                     _scratch[size_t(b)] = math::Slerp(_scratch[size_t(b)], q, weight);
                     _scratchPos[size_t(b)] += (p - _scratchPos[size_t(b)]) * weight;
@@ -448,7 +453,8 @@ void Animator::PoseLayer(size_t index) {
     };
     apply(s.current, s.time, 1, true);
     if (s.next >= 0) {
-        apply(s.next, s.nextTime, std::clamp(s.fadeElapsed / std::max(s.fadeDuration, 1e-6f), 0.0f, 1.0f), false);
+        apply(s.next, s.nextTime, std::clamp(s.fadeElapsed / std::max(s.fadeDuration, 1e-6f), 0.0f, 1.0f),
+              false);
     }
     for (size_t b = 0; b < _bound.size(); ++b) {
         if (!_touched[b]) {
@@ -458,7 +464,8 @@ void Animator::PoseLayer(size_t index) {
         if (layerWeight >= 1) {
             t.SetLocalPositionAndRotation(_scratchPos[b], _scratch[b]);
         } else {
-            t.SetLocalPositionAndRotation(t.LocalPosition() + (_scratchPos[b] - t.LocalPosition()) * layerWeight,
+            t.SetLocalPositionAndRotation(t.LocalPosition() +
+                                              (_scratchPos[b] - t.LocalPosition()) * layerWeight,
                                           math::Slerp(t.LocalRotation(), _scratch[b], layerWeight));
         }
     }
@@ -491,7 +498,8 @@ void Animator::SetIKHintPositionWeight(AvatarIKHint hint, float weight) {
 void Animator::SetLookAtPosition(const Vec3& position) {
     _lookAt = position;
 }
-void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                               float clampWeight) {
     _lookWeight = math::Clamp01(weight);
     _lookBody = math::Clamp01(bodyWeight);
     _lookHead = math::Clamp01(headWeight);
@@ -533,8 +541,8 @@ void Animator::ApplyIk() {
             }
         }
         if (Transform* head = _avatar.Bone(HumanBodyBones::Head)) {
-            TwoBoneIk::LookAt(*head, _avatar.RestForward(HumanBodyBones::Head), _lookAt, _lookWeight * _lookHead,
-                              maxDegrees);
+            TwoBoneIk::LookAt(*head, _avatar.RestForward(HumanBodyBones::Head), _lookAt,
+                              _lookWeight * _lookHead, maxDegrees);
         }
     }
     for (size_t g = 0; g < 4; ++g) {

@@ -22,7 +22,8 @@ int AnimatorController::AddLayer(std::string name, float weight, bool ikPass) {
     return static_cast<int>(_layers.size()) - 1;
 }
 
-int AnimatorController::AddState(int layer, std::string name, std::shared_ptr<const AnimationClip> clip, float speed) {
+int AnimatorController::AddState(int layer, std::string name, std::shared_ptr<const AnimationClip> clip,
+                                 float speed) {
     auto& states = _layers.at(size_t(layer)).states;
     const int hash = Animator::StringToHash(name);
     states.push_back({std::move(name), hash, std::move(clip), speed});
@@ -34,7 +35,8 @@ void AnimatorController::SetDefaultState(int layer, int state) {
 }
 
 AnimatorController::Transition& AnimatorController::AddTransition(int layer, int from, int to,
-                                                                  std::vector<Condition> conditions, float duration) {
+                                                                  std::vector<Condition> conditions,
+                                                                  float duration) {
     auto& transitions = _layers.at(size_t(layer)).transitions;
     Transition t;
     t.from = from;

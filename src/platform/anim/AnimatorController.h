@@ -33,8 +33,8 @@ public:
         float threshold;
     };
     struct Transition {
-        int from;             // state index, or kAnyState
-        int to;               // state index
+        int from; // state index, or kAnyState
+        int to;   // state index
         std::vector<Condition> conditions;
         float duration = 0.25f; // cross-fade seconds; 0 cuts
         float exitTime = -1;    // normalized time of `from` before which it may not fire; -1: any time
@@ -65,7 +65,8 @@ public:
     int AddState(int layer, std::string name, std::shared_ptr<const AnimationClip> clip, float speed = 1);
     void SetDefaultState(int layer, int state);
     /// Adds a transition and returns a reference to adjust it.
-    Transition& AddTransition(int layer, int from, int to, std::vector<Condition> conditions, float duration = 0.25f);
+    Transition& AddTransition(int layer, int from, int to, std::vector<Condition> conditions,
+                              float duration = 0.25f);
 
     const std::vector<Parameter>& Parameters() const { return _parameters; }
     const std::vector<Layer>& Layers() const { return _layers; }

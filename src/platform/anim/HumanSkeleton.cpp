@@ -16,7 +16,8 @@ HumanSkeleton HumanSkeleton::FromBoneNames(const Transform& root) {
                                                                                const std::string& prefix) {
             for (int i = 0; i < t.ChildCount(); ++i) {
                 const Transform& child = *t.GetChild(i);
-                const std::string path = prefix.empty() ? child.gameObject().name() : prefix + "/" + child.gameObject().name();
+                const std::string path =
+                    prefix.empty() ? child.gameObject().name() : prefix + "/" + child.gameObject().name();
                 if (child.gameObject().name() == name) {
                     mappings.push_back({bone, path});
                     return true;

@@ -87,7 +87,8 @@ void TwoBoneIk::Solve(Transform& upper, Transform& mid, const Transform& end, co
     }
 }
 
-void TwoBoneIk::LookAt(Transform& bone, const Vec3& localForward, const Vec3& target, float weight, float maxDegrees) {
+void TwoBoneIk::LookAt(Transform& bone, const Vec3& localForward, const Vec3& target, float weight,
+                       float maxDegrees) {
     weight = math::Clamp01(weight);
     const Vec3 to = target - bone.Position();
     if (weight <= 0 || glm::length(to) < kEps || glm::length(localForward) < kEps) {

@@ -112,17 +112,10 @@ private:
     std::unique_ptr<detail::Proxy> _ownProxy; // static and trigger colliders own their object
     Rigidbody* _attached = nullptr;
     int _layer = 0;
-    Transform* _parent = nullptr;
-    // Compound members remember the chain of transforms below their owner, so a change of
-    // local placement anywhere on it is noticed without reading world matrices every step.
-    struct ChainLink {
-        Transform* transform;
-        Transform* parent;
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
-    };
-    std::vector<ChainLink> _chain;
+    bool _member = false; // placed in a compound relative to its owner
+    // Transforms between this collider's object and its owner (exclusive); with the object
+    // itself they are observed, so a change of placement re-homes the collider.
+    std::vector<Transform*> _chain;
     uint64_t _stamp = ~0ull;
     int _listIndex = -1;
     std::vector<uint32_t> _ignoreGroups; // groups of colliders that all ignore each other

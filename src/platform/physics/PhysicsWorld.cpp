@@ -90,6 +90,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(&engine), _bt(std::make_uni
     _bt->world.setForceUpdateAllAabbs(false);
     _bt->world.getSolverInfo().m_numIterations = _solverIterations;
     gCompoundChildShapePairCallback = &PhysicsWorld::ChildPairCallback;
+    Transform::SetPlacementHook(
+        [](Transform& t, Transform::PlacementChange change) { OnPlacement(t, static_cast<int>(change)); });
     _colliderById.push_back(nullptr); // ids start at 1
 }
 
@@ -197,6 +199,7 @@ void PhysicsWorld::IgnoreCollision(const Collider& ca, const Collider& cb, bool 
         return;
     }
     const uint64_t key = detail::PairSet::Key(EnsureId(a), EnsureId(b));
+    ++_ignoreVersion;
     if (ignore) {
         _ignored.Insert(key);
         _unignored.Erase(key);
@@ -226,6 +229,7 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) cons
 
 void PhysicsWorld::IgnoreCollisionsAmong(const std::vector<Collider*>& colliders) {
     const uint32_t group = _nextIgnoreGroup++;
+    ++_ignoreVersion;
     for (Collider* c : colliders) {
         if (!c) {
             continue;
@@ -289,6 +293,18 @@ bool PhysicsWorld::ProxiesMayCollide(const Proxy& a, const Proxy& b) const {
     if (!(a.collidesWith & b.layerSet)) {
         return false;
     }
+    // Every member of one shares an ignore group with every member of the other (a body and
+    // the pieces riding on it): nothing can meet. The broadphase asks this every step for every
+    // overlapping pair, so it must not walk the members.
+    if (_unignored.Size() == 0) {
+        const auto& ga = CommonGroups(a);
+        const auto& gb = CommonGroups(b);
+        for (uint32_t g : ga) {
+            if (std::find(gb.begin(), gb.end(), g) != gb.end()) {
+                return false;
+            }
+        }
+    }
     // A pair of multi-part objects is dropped only when no pair of their parts may meet; the
     // parts are filtered again one by one when the compounds are tested.
     for (const Collider* ca : a.members) {
@@ -299,6 +315,24 @@ bool PhysicsWorld::ProxiesMayCollide(const Proxy& a, const Proxy& b) const {
         }
     }
     return false;
+}
+
+const std::vector<uint32_t>& PhysicsWorld::CommonGroups(const Proxy& cp) const {
+    auto& p = const_cast<Proxy&>(cp);
+    if (p.commonMembersVersion != p.membersVersion || p.commonIgnoreVersion != _ignoreVersion) {
+        p.commonGroups.clear();
+        if (!p.members.empty()) {
+            p.commonGroups = p.members.front()->_ignoreGroups;
+            for (size_t i = 1; i < p.members.size() && !p.commonGroups.empty(); ++i) {
+                const auto& own = p.members[i]->_ignoreGroups;
+                std::erase_if(p.commonGroups,
+                              [&](uint32_t g) { return std::find(own.begin(), own.end(), g) == own.end(); });
+            }
+        }
+        p.commonMembersVersion = p.membersVersion;
+        p.commonIgnoreVersion = _ignoreVersion;
+    }
+    return p.commonGroups;
 }
 
 bool PhysicsWorld::ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -349,7 +383,7 @@ void PhysicsWorld::Register(Collider& c) {
     c._listIndex = static_cast<int>(_colliders.size());
     _colliders.push_back(&c);
     c._layer = c.gameObject().Layer();
-    c._parent = c.transform().Parent();
+    c.transform().AddObserver();
     MarkDirty(c);
 }
 
@@ -362,12 +396,12 @@ void PhysicsWorld::Unregister(Collider& c) {
     _colliders[i] = _colliders.back();
     _colliders[i]->_listIndex = static_cast<int>(i);
     _colliders.pop_back();
+    Unobserve(c, false);
     c._listIndex = -1;
     _colliderById[c._id] = nullptr;
     c._registered = false;
     c._attached = nullptr;
     c._shape.reset();
-    c._chain.clear();
 }
 
 void PhysicsWorld::MarkDirty(Collider& c) {
@@ -431,7 +465,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     const btTransform pose = ToBt(t.Position(), t.Rotation());
     rb.Body()->setWorldTransform(pose);
     rb.Body()->setInterpolationWorldTransform(pose);
-    rb._stamp = t.ChangeStamp();
+    Remember(rb);
     // Colliders below may now belong to this body, and bodies below may now ride on it.
     MarkSubtreeDirty(rb.transform());
     MarkDirty(rb);
@@ -596,6 +630,7 @@ void PhysicsWorld::Detach(Collider& c) {
 }
 
 void PhysicsWorld::AddMember(Proxy& p, Collider& c) {
+    ++p.membersVersion;
     c._proxy = &p;
     c._childIndex = static_cast<int>(p.members.size());
     p.members.push_back(&c);
@@ -630,6 +665,7 @@ void PhysicsWorld::SetChildTransform(Proxy& p, Collider& c) {
 }
 
 void PhysicsWorld::RemoveMember(Proxy& p, Collider& c) {
+    ++p.membersVersion;
     const int idx = c._childIndex;
     if (idx < 0 || idx >= static_cast<int>(p.members.size()) || p.members[size_t(idx)] != &c) {
         std::erase(p.members, &c);
@@ -704,6 +740,7 @@ void PhysicsWorld::ReleaseRiderGroups(Rigidbody& carrier) {
             }
         }
         g->members.clear();
+        ++g->membersVersion;
         RemoveObject(*g);
         --_riderGroupCount;
     }
@@ -712,28 +749,90 @@ void PhysicsWorld::ReleaseRiderGroups(Rigidbody& carrier) {
 }
 
 void PhysicsWorld::RecordChain(Collider& c, const Transform* owner) {
-    c._chain.clear();
-    for (Transform* t = &c.transform(); t && t != owner; t = t->Parent()) {
-        c._chain.push_back({t, t->Parent(), t->LocalPosition(), t->LocalRotation(), t->LocalScale()});
+    Transform& self = c.transform();
+    c._member = &self != owner;
+    if (!c._member) {
+        return; // on the owner itself: only its centre places it
+    }
+    for (Transform* t = self.Parent(); t && t != owner; t = t->Parent()) {
+        t->AddObserver();
+        c._chain.push_back(t);
+        _chainUsers[t].push_back(&c);
     }
 }
 
-bool PhysicsWorld::ChainChanged(const Collider& c) const {
-    for (const auto& link : c._chain) {
-        const Transform& t = *link.transform;
-        if (t.Parent() != link.parent || t.LocalPosition() != link.position ||
-            t.LocalRotation() != link.rotation || t.LocalScale() != link.scale) {
-            return true;
+void PhysicsWorld::Unobserve(Collider& c, bool keepOwn) {
+    for (Transform* t : c._chain) {
+        t->RemoveObserver();
+        auto it = _chainUsers.find(t);
+        if (it != _chainUsers.end()) {
+            std::erase(it->second, &c);
+            if (it->second.empty()) {
+                _chainUsers.erase(it);
+            }
         }
     }
-    return false;
+    c._chain.clear();
+    c._member = false;
+    if (!keepOwn) {
+        c.transform().RemoveObserver();
+    }
+}
+
+void PhysicsWorld::OnPlacement(Transform& t, int change) {
+    PhysicsWorld* world = Existing();
+    if (world && !world->_suppressPlacement) {
+        world->PlacementChanged(t, change);
+    }
+}
+
+void PhysicsWorld::PlacementChanged(Transform& t, int change) {
+    using Change = Transform::PlacementChange;
+    const auto kind = static_cast<Change>(change);
+    // Colliders on the object itself.
+    GameObject& o = t.gameObject();
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        auto* c = dynamic_cast<Collider*>(o.ComponentAt(i));
+        if (!c || !c->_registered) {
+            continue;
+        }
+        if (kind != Change::Local || c->_member) {
+            MarkDirty(*c);
+        }
+        if (kind == Change::Parent) {
+            // The links above may be destroyed before the next sync: let go of them now.
+            Unobserve(*c, true);
+            if (c->_attached) {
+                MarkDirty(*c->_attached);
+            }
+        }
+    }
+    if (kind == Change::Parent) {
+        if (auto* rb = o.GetComponent<Rigidbody>()) {
+            MarkDirty(*rb);
+        }
+    }
+    // Colliders placed through this transform.
+    if (kind != Change::Layer) {
+        auto it = _chainUsers.find(&t);
+        if (it != _chainUsers.end()) {
+            for (Collider* c : std::vector<Collider*>(it->second)) {
+                MarkDirty(*c);
+                if (kind == Change::Parent) {
+                    Unobserve(*c, true);
+                    if (c->_attached) {
+                        MarkDirty(*c->_attached);
+                    }
+                }
+            }
+        }
+    }
 }
 
 void PhysicsWorld::Assign(Collider& c) {
     Detach(c);
     c._layer = c.gameObject().Layer();
-    c._parent = c.transform().Parent();
-    c._chain.clear();
+    Unobserve(c, true);
     // The shape is rebuilt every time: sizes or scale may have changed.
     c._shapeScale = c.transform().LossyScale();
     c._shape = c.BuildShape(c._shapeScale);
@@ -846,6 +945,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     }
 
     // Shape: the collider's own when it is alone and aligned with the body, else a compound.
+    ++p.membersVersion;
     p.members.clear();
     const bool direct = parts.size() == 1 && std::fabs(std::fabs(parts[0].rot.w) - 1.0f) < 1e-6f;
     if (direct) {
@@ -899,7 +999,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     const btTransform pose = ToBt(bodyPos + bodyRot * rb._centerOfMass, bodyRot);
     body->setWorldTransform(pose);
     body->setInterpolationWorldTransform(pose);
-    rb._stamp = t.ChangeStamp();
+    Remember(rb);
     rb._dampingDt = -1;
     if (rb._isKinematic) {
         body->forceActivationState(DISABLE_DEACTIVATION);
@@ -928,6 +1028,9 @@ void PhysicsWorld::UpdateSolverIterations() {
 }
 
 void PhysicsWorld::SyncStructure() {
+    if (!_structureDirty) {
+        return;
+    }
     // Several passes: a change may mark more things dirty (a body becoming a rider re-homes its
     // colliders).
     for (int pass = 0; pass < 4 && _structureDirty; ++pass) {
@@ -1036,20 +1139,6 @@ void PhysicsWorld::Step(float dt) {
     if (dt <= 0) {
         return;
     }
-    // Hierarchy and layer changes since the last step.
-    for (Collider* c : _colliders) {
-        if (c->_dirty) {
-            continue;
-        }
-        const GameObject& o = c->gameObject();
-        if (o.Layer() != c->_layer || c->transform().Parent() != c->_parent ||
-            (!c->_chain.empty() && ChainChanged(*c))) {
-            MarkDirty(*c);
-            if (c->_attached) {
-                MarkDirty(*c->_attached);
-            }
-        }
-    }
     SyncStructure();
     PushTransforms(dt);
     for (ConfigurableJoint* j : _joints) {
@@ -1067,19 +1156,38 @@ void PhysicsWorld::Step(float dt) {
     Dispatch();
 }
 
+void PhysicsWorld::Remember(Rigidbody& rb) {
+    const Transform& t = rb.transform();
+    rb._root = t.Parent() == nullptr;
+    if (rb._root) {
+        rb._syncedPosition = t.LocalPosition();
+        rb._syncedRotation = t.LocalRotation();
+    } else {
+        rb._stamp = t.ChangeStamp();
+    }
+}
+
+bool PhysicsWorld::MovedByCode(Rigidbody& rb) {
+    const Transform& t = rb.transform();
+    if (rb._root) {
+        return t.Parent() != nullptr || t.LocalPosition() != rb._syncedPosition ||
+               t.LocalRotation() != rb._syncedRotation;
+    }
+    return t.ChangeStamp() != rb._stamp;
+}
+
 void PhysicsWorld::PushTransforms(float dt) {
     for (Rigidbody* rb : _dynamic) {
-        const Transform& t = rb->transform();
-        const uint64_t stamp = t.ChangeStamp();
-        if (stamp != rb->_stamp) {
+        if (MovedByCode(*rb)) {
             // Moved by code: teleport, keeping the velocities.
+            const Transform& t = rb->transform();
             const Quat q = t.Rotation();
             const btTransform pose = ToBt(t.Position() + q * rb->_centerOfMass, q);
             btRigidBody* body = rb->Body();
             body->setWorldTransform(pose);
             body->setInterpolationWorldTransform(pose);
             body->activate();
-            rb->_stamp = stamp;
+            Remember(*rb);
         }
         if (rb->_dampingDt != dt) {
             rb->ApplyDamping(dt);
@@ -1089,13 +1197,12 @@ void PhysicsWorld::PushTransforms(float dt) {
         rb->_stepAngularVelocity = ToVec(body->getAngularVelocity());
     }
     for (Rigidbody* rb : _kinematic) {
-        const Transform& t = rb->transform();
-        const uint64_t stamp = t.ChangeStamp();
-        if (stamp != rb->_stamp) {
+        if (MovedByCode(*rb)) {
             // Bullet derives the kinematic velocity from this change.
+            const Transform& t = rb->transform();
             const Quat q = t.Rotation();
             rb->Body()->setWorldTransform(ToBt(t.Position() + q * rb->_centerOfMass, q));
-            rb->_stamp = stamp;
+            Remember(*rb);
         }
     }
     for (Rigidbody* carrier : _carriers) {
@@ -1131,10 +1238,13 @@ void PhysicsWorld::PullTransforms() {
                          [](const Rigidbody* a, const Rigidbody* b) { return a->_depth < b->_depth; });
         _dynamicOrderDirty = false;
     }
-    // Parents first: a child's world pose is set after its parent has moved.
+    // Parents first: a child's world pose is set after its parent has moved. These writes are
+    // the simulation's own, not moves to react to.
+    _suppressPlacement = true;
     for (Rigidbody* rb : _dynamic) {
         btRigidBody* body = rb->Body();
-        if (!body->isActive()) {
+        rb->_written = body->isActive();
+        if (!rb->_written) {
             continue;
         }
         const btVector3 w = body->getAngularVelocity();
@@ -1146,8 +1256,11 @@ void PhysicsWorld::PullTransforms() {
         const Quat q = ToQuat(pose.getRotation());
         rb->transform().SetPositionAndRotation(ToVec(pose.getOrigin()) - q * rb->_centerOfMass, q);
     }
+    _suppressPlacement = false;
     for (Rigidbody* rb : _dynamic) {
-        rb->_stamp = rb->transform().ChangeStamp();
+        if (rb->_written) {
+            Remember(*rb);
+        }
     }
 }
 

@@ -158,13 +158,17 @@ private:
     void UpdateProxyFilter(detail::Proxy& p);
     void SetChildTransform(detail::Proxy& p, Collider& c);
     void RecordChain(Collider& c, const Transform* owner);
-    bool ChainChanged(const Collider& c) const;
+    void Unobserve(Collider& c, bool keepOwn);
+    static void OnPlacement(Transform& t, int change);
+    void PlacementChanged(Transform& t, int change);
     void UpdateSolverIterations();
     void RemoveJointConstraints(Rigidbody& rb);
     void ListAdd(std::vector<Rigidbody*>& list, Rigidbody& rb);
     void ListRemove(std::vector<Rigidbody*>& list, Rigidbody& rb);
 
     // Stepping.
+    static void Remember(Rigidbody& rb);
+    static bool MovedByCode(Rigidbody& rb);
     void PushTransforms(float dt);
     void PullTransforms();
     void CollectContacts();
@@ -176,6 +180,7 @@ private:
     bool PairIgnored(const Collider& a, const Collider& b) const;
     bool ProxiesMayCollide(const detail::Proxy& a, const detail::Proxy& b) const;
     bool MembersMayCollide(const Collider& a, const Collider& b) const;
+    const std::vector<uint32_t>& CommonGroups(const detail::Proxy& p) const;
     static bool ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1);
 
     Engine* _engine;
@@ -205,12 +210,16 @@ private:
     std::vector<detail::Proxy*> _refresh;
     bool _structureDirty = false;
     int _solverIterations = 6;
+    // Colliders whose placement in their owner goes through an observed transform above them.
+    std::unordered_map<Transform*, std::vector<Collider*>> _chainUsers;
+    bool _suppressPlacement = false; // the world is writing transforms itself
 
     // Ignore table: single pairs, groups of mutually ignoring colliders, and pairs taken back
     // out of a group.
     detail::PairSet _ignored;
     detail::PairSet _unignored;
     uint32_t _nextIgnoreGroup = 1;
+    uint64_t _ignoreVersion = 1;
 
     std::unordered_map<uint64_t, PairRecord> _pairs;
     std::vector<PendingEvent> _events;

@@ -17,6 +17,7 @@
 // Runs in FixedUpdate, before the physics step; the animated skeleton is read as the last
 // animation pass left it. The bones should not be children of the object that carries the
 // animated skeleton (moving a dynamic body's parent moves the body).
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Math.h"
@@ -24,8 +25,6 @@
 #include <vector>
 
 namespace platform {
-
-class Rigidbody;
 
 enum class PuppetState { Alive, Dead };
 

@@ -214,7 +214,7 @@ void Rigidbody::SetPosition(const Vec3& position) {
             b->setInterpolationWorldTransform(pose);
             b->activate();
         }
-        _stamp = transform().ChangeStamp();
+        PhysicsWorld::Remember(*this);
     }
 }
 
@@ -228,7 +228,7 @@ void Rigidbody::SetRotation(const Quat& rotation) {
             b->setInterpolationWorldTransform(pose);
             b->activate();
         }
-        _stamp = transform().ChangeStamp();
+        PhysicsWorld::Remember(*this);
     }
 }
 

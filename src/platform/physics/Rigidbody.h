@@ -179,6 +179,12 @@ private:
     Vec3 _inertia{1};
     Vec3 _stepVelocity{0}; // velocities as the last step began (for collision reports)
     Vec3 _stepAngularVelocity{0};
+    // Where the transform was when the world last synchronised it: root transforms by their
+    // local values (no world matrix needed), others by their change stamp.
+    bool _root = false;
+    bool _written = false;
+    Vec3 _syncedPosition{0};
+    Quat _syncedRotation = math::Identity();
     uint64_t _stamp = ~0ull;
     uint64_t _carrierStamp = ~0ull;
     int _depth = 0;

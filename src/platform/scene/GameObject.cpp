@@ -63,7 +63,11 @@ Scene* GameObject::GetScene() const {
 }
 
 void GameObject::SetLayer(int layer) {
+    const int old = _layer;
     _layer = std::clamp(layer, 0, 31);
+    if (_layer != old && _transform._observers) {
+        _transform.NotifyPlacement(Transform::PlacementChange::Layer);
+    }
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {

@@ -7,6 +7,20 @@
 
 namespace platform {
 
+namespace {
+Transform::PlacementHook g_placementHook = nullptr;
+} // namespace
+
+void Transform::SetPlacementHook(PlacementHook hook) {
+    g_placementHook = hook;
+}
+
+void Transform::NotifyPlacement(PlacementChange change) {
+    if (g_placementHook) {
+        g_placementHook(*this, change);
+    }
+}
+
 void Transform::MarkDirty() {
     // A clean transform never has a dirty parent, so a dirty one has only dirty descendants.
     if (_dirty) {
@@ -44,18 +58,27 @@ void Transform::SetLocalPosition(const Vec3& p) {
     _localPosition = p;
     _dirty = false; // force MarkDirty to visit the children
     MarkDirty();
+    if (_observers) {
+        NotifyPlacement(PlacementChange::Local);
+    }
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
     _localRotation = glm::normalize(q);
     _dirty = false;
     MarkDirty();
+    if (_observers) {
+        NotifyPlacement(PlacementChange::Local);
+    }
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
     _localScale = s;
     _dirty = false;
     MarkDirty();
+    if (_observers) {
+        NotifyPlacement(PlacementChange::Local);
+    }
 }
 
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -63,6 +86,9 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
     _localRotation = glm::normalize(q);
     _dirty = false;
     MarkDirty();
+    if (_observers) {
+        NotifyPlacement(PlacementChange::Local);
+    }
 }
 
 const Mat4& Transform::LocalToWorldMatrix() const {
@@ -183,6 +209,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     const bool parentActive = newParent ? newParent->_activeInHierarchy : true;
     _owner->SetHierarchyActive(parentActive && _owner->_activeSelf);
+    if (_observers) {
+        NotifyPlacement(PlacementChange::Parent);
+    }
 }
 
 Transform& Transform::Root() {

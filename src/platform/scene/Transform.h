@@ -85,9 +85,24 @@ public:
     /// the world placement is next read.
     uint64_t ChangeStamp() const;
 
+    /// What changed on an observed transform.
+    enum class PlacementChange { Local, Parent, Layer };
+    using PlacementHook = void (*)(Transform&, PlacementChange);
+    /// Observation for the physics layer: while a transform has observers, a change of its local
+    /// placement or its parent, or of its object's layer, calls the one process-wide hook right
+    /// after the change. Unobserved transforms pay nothing but a counter test.
+    static void SetPlacementHook(PlacementHook hook);
+    void AddObserver() { ++_observers; }
+    void RemoveObserver() {
+        if (_observers > 0) {
+            --_observers;
+        }
+    }
+
 private:
     friend class GameObject;
     void MarkDirty();
+    void NotifyPlacement(PlacementChange change);
     void Recompute() const;
 
     GameObject* _owner;
@@ -98,6 +113,7 @@ private:
     mutable Quat _worldRotation = math::Identity();
     mutable bool _dirty = true;
     mutable uint64_t _stamp = 0;
+    uint32_t _observers = 0;
 };
 
 } // namespace platform

@@ -1,8 +1,9 @@
 // The animator: hashed parameters, states and transitions, blending, clips.
 #include "platform/anim/Animator.h"
+
 #include "platform/anim/HumanoidAnimations.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/EngineFixture.h"
+#include "platform/scene/GameObject.h"
 #include "support/LogCapture.h"
 
 using namespace platform;
@@ -15,8 +16,10 @@ protected:
     AnimatorTest() {
         rig = GameObject::Create("Rig");
         arm = GameObject::Create("Arm", &rig->transform());
-        auto down = std::make_shared<AnimationClip>(AnimationClip::Pose("Down", {{"Arm", math::Euler(0, 0, 0)}}));
-        auto up = std::make_shared<AnimationClip>(AnimationClip::Pose("Up", {{"Arm", math::Euler(0, 0, 90)}}));
+        auto down =
+            std::make_shared<AnimationClip>(AnimationClip::Pose("Down", {{"Arm", math::Euler(0, 0, 0)}}));
+        auto up =
+            std::make_shared<AnimationClip>(AnimationClip::Pose("Up", {{"Arm", math::Euler(0, 0, 90)}}));
         controller = std::make_shared<AnimatorController>();
         raise = controller->AddParameter("Raise", AnimatorParameterType::Bool);
         wave = controller->AddParameter("Wave", AnimatorParameterType::Trigger);
@@ -30,7 +33,8 @@ protected:
         const int sSwing = controller->AddState(layer, "Swing", swing);
         controller->AddTransition(layer, sDown, sUp, {{raise, AnimatorConditionMode::If, 0}}, 0.5f);
         controller->AddTransition(layer, sUp, sDown, {{raise, AnimatorConditionMode::IfNot, 0}}, 0.5f);
-        controller->AddTransition(layer, AnimatorController::kAnyState, sSwing, {{wave, AnimatorConditionMode::If, 0}}, 0);
+        controller->AddTransition(layer, AnimatorController::kAnyState, sSwing,
+                                  {{wave, AnimatorConditionMode::If, 0}}, 0);
         animator = rig->AddComponent<Animator>();
         animator->SetController(controller);
     }
@@ -46,7 +50,8 @@ protected:
 TEST(AnimatorHash, IsTheCrcOfTheName) {
     EXPECT_EQ(Animator::StringToHash("Victory"), Animator::StringToHash(std::string("Vic") + "tory"));
     EXPECT_NE(Animator::StringToHash("LeftLegGone"), Animator::StringToHash("RightLegGone"));
-    EXPECT_EQ(static_cast<uint32_t>(Animator::StringToHash("123456789")), 0xCBF43926u); // the CRC-32 check value
+    EXPECT_EQ(static_cast<uint32_t>(Animator::StringToHash("123456789")),
+              0xCBF43926u); // the CRC-32 check value
 }
 
 TEST_F(AnimatorTest, BoolParameterBlendsBetweenStatesOverTheTransition) {

@@ -1,7 +1,8 @@
 // The analytic two-bone solver and the look-at.
 #include "platform/anim/TwoBoneIk.h"
-#include "platform/scene/GameObject.h"
+
 #include "platform/scene/EngineFixture.h"
+#include "platform/scene/GameObject.h"
 
 #include <cmath>
 
@@ -21,21 +22,26 @@ protected:
         wrist->transform().SetLocalPosition({0, -0.25f, 0});
     }
     void Solve(const Vec3& goal, float weight = 1, const Vec3* hint = nullptr, float hintWeight = 1) {
-        TwoBoneIk::Solve(shoulder->transform(), elbow->transform(), wrist->transform(), goal, weight, hint, hintWeight);
+        TwoBoneIk::Solve(shoulder->transform(), elbow->transform(), wrist->transform(), goal, weight, hint,
+                         hintWeight);
     }
     Vec3 Hand() const { return wrist->transform().Position(); }
-    static bool Finite(const Quat& q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+    static bool Finite(const Quat& q) {
+        return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+    }
 
     GameObject *shoulder, *elbow, *wrist;
 };
 
 TEST_F(Arm, ReachesReachableGoals) {
-    const Vec3 goals[] = {{0.3f, 1.5f, 0.2f}, {0, 1.2f, 0.35f}, {-0.2f, 1.7f, 0.1f}, {0.1f, 1.0f, 0}, {0, 1.5f, 0.5f}};
+    const Vec3 goals[] = {
+        {0.3f, 1.5f, 0.2f}, {0, 1.2f, 0.35f}, {-0.2f, 1.7f, 0.1f}, {0.1f, 1.0f, 0}, {0, 1.5f, 0.5f}};
     for (const Vec3& goal : goals) {
         Solve(goal);
         EXPECT_LT(math::Distance(Hand(), goal), 1e-3f) << goal.x << " " << goal.y << " " << goal.z;
         // Bone lengths are kept.
-        EXPECT_NEAR(math::Distance(elbow->transform().Position(), shoulder->transform().Position()), 0.3f, 1e-4f);
+        EXPECT_NEAR(math::Distance(elbow->transform().Position(), shoulder->transform().Position()), 0.3f,
+                    1e-4f);
         EXPECT_NEAR(math::Distance(Hand(), elbow->transform().Position()), 0.25f, 1e-4f);
     }
 }
@@ -44,8 +50,8 @@ TEST_F(Arm, StretchesTowardsGoalsOutOfReachWithoutNaN) {
     const Vec3 goal{2, 1.5f, 0};
     Solve(goal);
     const Vec3 s = shoulder->transform().Position();
-    EXPECT_NEAR(math::Distance(Hand(), s), 0.55f, 1e-3f);                             // straight
-    EXPECT_LT(math::Angle(Hand() - s, goal - s), 0.5f);                              // towards it
+    EXPECT_NEAR(math::Distance(Hand(), s), 0.55f, 1e-3f); // straight
+    EXPECT_LT(math::Angle(Hand() - s, goal - s), 0.5f);   // towards it
     // Degenerate goals: on the shoulder, and not a number.
     Solve(s);
     Solve(Vec3(NAN, 0, 0));

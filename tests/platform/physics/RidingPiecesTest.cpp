@@ -126,4 +126,28 @@ TEST_F(RidingPieces, LocalMovesOfAPieceAreFollowed) {
     EXPECT_EQ(probeLog->entered, std::vector<std::string>{"Voxel1"});
 }
 
+TEST_F(PhysicsTest, PiecesUnderAnIntermediateFollowItsMovesAndSurviveItsDestruction) {
+    World().SetGravity(Vec3(0));
+    auto* bone = Box("Bone", {0, 0, 0}, Vec3(0.2f), 5)->GetComponent<Rigidbody>();
+    auto* group = GameObject::Create("Group", &bone->transform());
+    auto* piece = Box("Piece", {0, 0, 0}, Vec3(0.1f), 0, true, &group->transform());
+    piece->transform().SetLocalPosition({0.4f, 0, 0});
+    Physics::IgnoreCollision(*piece, *bone->GetComponent<Collider>());
+    Step();
+    group->transform().SetLocalPosition({0, 0.5f, 0}); // moves the piece to (0.4, 0.5, 0)
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.4f, 2, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.collider, piece);
+    EXPECT_NEAR(hit.point.y, 0.55f, 5e-3f);
+    // Knocked off, then its former group goes away before the next step.
+    piece->transform().SetParent(nullptr);
+    GameObject::Destroy(group);
+    engine.Step(0.001f); // a frame without a physics step
+    Step(2);
+    piece->GetComponent<Rigidbody>()->SetIsKinematic(false);
+    Step(2);
+    EXPECT_FALSE(piece->GetComponent<Rigidbody>()->IsRiding());
+}
+
 } // namespace

@@ -37,6 +37,11 @@ struct Proxy {
     bool refreshQueued = false; // its broadphase pairs are filtered again
     bool shapeDirty = false;    // members changed: shape, mass and filter rebuilt
     int listIndex = -1;
+    // Ignore groups shared by every member, cached against the versions they were computed at.
+    std::vector<uint32_t> commonGroups;
+    uint64_t membersVersion = 1;
+    uint64_t commonMembersVersion = 0;
+    uint64_t commonIgnoreVersion = 0;
 
     Collider* MemberAt(int childIndex) const {
         if (members.empty()) {
