@@ -155,6 +155,16 @@ TEST_F(DevServerEndpoints, SessionRecordsAreStoredResendsMarkedAndKeysConfirmed)
     EXPECT_TRUE(keys[1].known);
     EXPECT_EQ(keys[2].key, "1_999");
     EXPECT_FALSE(keys[2].known);
+
+    std::string dump;
+    for (const std::string& line : Server().DumpLines()) {
+        dump += line + "\n";
+    }
+    EXPECT_NE(dump.find("sessionData: 2 record(s)"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("record \"1_1717171000\": 12 s, impressions \"{}\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("session records: 4"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"1_1717171030\": player 1, 30 s, request #3, resend, confirmed"), std::string::npos)
+        << dump;
 }
 
 TEST_F(DevServerEndpoints, SessionDataThatIsNotValidIsRefused) {
@@ -358,6 +368,8 @@ TEST_F(DevServerEndpoints, MissingOrInvalidFieldsAreRefusedWithTheirName) {
     EXPECT_TRUE(Server().Attributes().empty());
     EXPECT_TRUE(Server().PerformanceReports().empty());
     EXPECT_EQ(Server().Players().size(), 1u);
+    // A device clock set back makes the age in days negative; that is no reason to refuse a player.
+    EXPECT_EQ(PostJson("initialize", with(InitializeForm("d2"), "userAge", "-2"))["ServerReturnCode"], 0);
 }
 
 TEST_F(DevServerEndpoints, CallsForAPlayerThisServerNeverCreatedAreRefused) {
@@ -422,6 +434,7 @@ TEST_F(DevServerEndpoints, DumpShowsRequestsFieldsAndProgressSteps) {
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+    EXPECT_NE(text.find("session records: 0"), std::string::npos) << text;
 }
 
 TEST_F(DevServerEndpoints, RecordsSurviveARestartOnTheSameDirectory) {

@@ -13,8 +13,9 @@ namespace gmdev {
 //
 // Without a command it serves (HTTPS unless --http) until `stop` is raised, writing "key: value"
 // lines about where it listens ("url", "port", "ca-file", "data-dir", one "fault" per fault), the
-// line "serving until SIGINT or SIGTERM" and then one line per answered request to `out`. The port defaults to 8443 (8080 with --http), the address to
-// 127.0.0.1, the data directory to $XDG_DATA_HOME/stompix/gm-devserver (or
+// line "serving until SIGINT or SIGTERM" and then one line per answered request to `out`. The port defaults
+// to 8443 (8080 with --http), the address to 127.0.0.1, the data directory to
+// $XDG_DATA_HOME/stompix/gm-devserver (or
 // ~/.local/share/stompix/gm-devserver). An optional "config.json" in the data directory sets what
 // "initialize" hands out: "gameSettings" and "settings" (objects), "qualitySetting" (1 to 10),
 // "abTestId" and "abTestGroupCount". "dump" prints the stored records of the data directory.

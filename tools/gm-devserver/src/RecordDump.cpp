@@ -119,6 +119,16 @@ std::vector<std::string> DumpLines(const RecordStore& store) {
             }
         }
     }
+
+    // Whether each session record has been confirmed shows nowhere in the requests themselves.
+    const std::vector<RecordStore::SessionRecordRow> records = store.SessionRecords();
+    lines.push_back("session records: " + std::to_string(records.size()));
+    for (const auto& record : records) {
+        lines.push_back("  " + Quote(record.key) + ": player " + std::to_string(record.playerId) + ", " +
+                        std::to_string(record.duration) + " s, request #" + std::to_string(record.requestId) +
+                        (record.resend ? ", resend" : "") +
+                        (record.confirmed ? ", confirmed" : ", not confirmed"));
+    }
     return lines;
 }
 

@@ -401,7 +401,8 @@ TrackerService::Outcome TrackerService::Process(RecordStore::Writer& writer, std
         row.platform = read.Int32("platform");
         row.environment = read.Int32("environment");
         row.deviceId = read.Text("deviceId", false);
-        row.userAge = read.Int32("userAge", 0);
+        // Any whole number of days: a device clock set back gives a negative age.
+        row.userAge = read.Int32("userAge");
         row.lang = read.Text("lang");
         row.deviceModel = read.Text("deviceModel");
         row.deviceOs = read.Text("deviceOs");
