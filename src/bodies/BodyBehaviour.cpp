@@ -60,6 +60,14 @@ void BodyBehaviour::SetRoot(platform::Transform* root) {
     _root = root ? &root->gameObject() : nullptr;
 }
 
+void BodyBehaviour::SetRagDoll(platform::Rigidbody* ragdoll) {
+    _ragdoll = ragdoll;
+}
+
+void BodyBehaviour::SetHead(platform::Rigidbody* head) {
+    _head = head;
+}
+
 void BodyBehaviour::AddWeapon(WeaponBehaviour* weapon) {
     _weapons.emplace_back(weapon);
 }

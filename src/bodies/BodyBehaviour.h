@@ -63,10 +63,10 @@ public:
     void SetRoot(platform::Transform* root);
     /// Root rigid body of the physical puppet; receives every force of the body.
     platform::Rigidbody* RagDoll() const { return _ragdoll.Get(); }
-    void SetRagDoll(platform::Rigidbody* ragdoll) { _ragdoll = ragdoll; }
+    void SetRagDoll(platform::Rigidbody* ragdoll);
     /// The puppet's head, pushed by physics-driven animations.
     platform::Rigidbody* Head() const { return _head.Get(); }
-    void SetHead(platform::Rigidbody* head) { _head = head; }
+    void SetHead(platform::Rigidbody* head);
     /// A mounted weapon model (normally hidden; at most one is shown at a time).
     void AddWeapon(WeaponBehaviour* weapon);
     const std::vector<platform::Ref<WeaponBehaviour>>& Weapons() const { return _weapons; }

@@ -14,6 +14,14 @@ constexpr float ExplosionRadius = 50.0f;
 constexpr float PieceLifetime = 3.0f;
 } // namespace
 
+void Destructible::SetParticle(platform::ParticleSystem* particle) {
+    _particle = particle;
+}
+
+void Destructible::SetMainObject(platform::GameObject* mainObject) {
+    _mainObject = mainObject;
+}
+
 void Destructible::AddPart(platform::Rigidbody* part) {
     _parts.emplace_back(part);
 }

@@ -26,9 +26,9 @@ public:
     void AddPart(platform::Rigidbody* part);
     const std::vector<platform::Ref<platform::Rigidbody>>& Parts() const { return _parts; }
     /// Played once, with its child effects, when the prop breaks (may be none).
-    void SetParticle(platform::ParticleSystem* particle) { _particle = particle; }
+    void SetParticle(platform::ParticleSystem* particle);
     /// The intact look.
-    void SetMainObject(platform::GameObject* mainObject) { _mainObject = mainObject; }
+    void SetMainObject(platform::GameObject* mainObject);
 
     /// Breaks the prop once: the intact look goes, the effect plays, every piece is activated,
     /// made dynamic, thrown by an explosion force of 400 from the prop's position (radius 50)
