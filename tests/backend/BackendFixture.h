@@ -9,12 +9,14 @@
 #include "DevServer.h"
 #include "backend/VanGm.h"
 #include "backend/VanGmController.h"
+#include "backend/VanGmControllerBase.h"
 #include "backend/VanGmIDFAController.h"
 #include "backend/VanGmTransport.h"
 #include "foundation/DateTimeExtensions.h"
 #include "foundation/DebugModeOn.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpClient.h"
+#include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/TempDir.h"
@@ -72,6 +74,8 @@ protected:
     using Status = vantor::VanGm::InitializationStatus;
 
     void SetUp() override {
+        // The client's error lines are expected here; the tests read them from the capture.
+        platform::Log::SetStderr(false);
         vantor::VanGm::Reset();
         platform::Device::Reset();
         platform::Device::SetInternetReachability(
@@ -102,6 +106,7 @@ protected:
         prefs.reset();
         platform::Device::Reset();
         platform::AdvertisingIdService::Instance().Set(vantor::VanGmConfig::ZeroAdvertisingId, false);
+        platform::Log::SetStderr(true);
     }
 
     // --- server -------------------------------------------------------------------------------
@@ -120,16 +125,16 @@ protected:
         std::string error;
         ASSERT_TRUE(server->Start(error)) << error;
         baseUrl = server->BaseUrl();
+        serverPort = server->Port();
     }
 
-    /// Stops the server and brings it back on the same port and data directory (its records
-    /// stay).
+    /// Stops the server (when it runs) and brings it back on the same port and data directory
+    /// (its records stay).
     void RestartServer() {
-        const int port = server->Port();
-        const bool tls = !server->CaFile().empty();
+        const bool tls = baseUrl.rfind("https://", 0) == 0;
         server->Stop();
         server.reset();
-        StartServer(tls, port);
+        StartServer(tls, serverPort);
     }
 
     // --- app runs ------------------------------------------------------------------------------
@@ -236,9 +241,12 @@ protected:
         return true;
     }
 
-    /// Runs until the client is initialized (and the frame after, so queued work has started).
+    /// Runs until the client is initialized and the controller ready (and one frame more, so
+    /// queued work has started).
     void RunUntilInitialized() {
-        ASSERT_TRUE(RunUntil([] { return vantor::VanGm::IsInitialized(); })) << "not initialized";
+        ASSERT_TRUE(RunUntil([] {
+            return vantor::VanGm::IsInitialized() && vantor::VanGmControllerBase::IsInitialized();
+        })) << "not initialized";
         Frame();
     }
 
@@ -288,6 +296,7 @@ protected:
     vantor::VanGmController* controller = nullptr;
     vantor::GameSettings localSettings;
     std::string baseUrl;
+    int serverPort = 0;
     std::filesystem::path caFile;
     std::vector<Status> statuses;
     std::vector<SentCall> sent;

@@ -1,0 +1,108 @@
+// An outage of several minutes, with levels played meanwhile and a restart in the middle of it.
+#include "BackendFixture.h"
+#include "backend/VanGmPlayerProgress.h"
+
+#include <map>
+#include <set>
+
+using namespace backendtest;
+using vantor::VanGm;
+using vantor::VanGmControllerBase;
+
+namespace {
+
+class Reliability : public BackendTest {
+protected:
+    // Whole-second frames: every measured interval is a whole number of seconds, so the totals
+    // below can be compared exactly.
+    void StartRun() {
+        StartApp();
+        platform::Time::SetMaximumDeltaTime(1.0f);
+        VanGmControllerBase::Initialized.Subscribe([this] { readyAt = Now(); });
+    }
+    /// Leaves the app the way a phone does (focus lost, then paused) and ends the process;
+    /// the foreground time of the run ends with the focus loss.
+    void EndRun() {
+        foregroundSeconds += Now() - readyAt;
+        StopApp(true);
+    }
+    void PlayLevel(int seconds) {
+        VanGm::PlayerProgress()->StartProgress();
+        Advance(seconds, 1.0f);
+        VanGm::PlayerProgress()->StopProgress(1);
+        ++levelsPlayed;
+        Advance(1, 1.0f);
+    }
+
+    double readyAt = 0;
+    double foregroundSeconds = 0;
+    int levelsPlayed = 0;
+};
+
+TEST_F(Reliability, AnOutageWithARestartLosesNothingAndCountsNothingTwice) {
+    StartServer();
+    StartRun();
+    ASSERT_TRUE(
+        RunUntil([] { return VanGm::IsInitialized() && VanGmControllerBase::IsInitialized(); }, 10, 1.0f));
+    PlayLevel(20);
+
+    // The backend goes away for several minutes.
+    server->Stop();
+    double outage = -Now();
+    PlayLevel(40);
+    PlayLevel(35);
+    PlayLevel(50);
+    Advance(20, 1.0f);
+    outage += Now();
+    EndRun(); // restart in the middle of the outage
+    StartRun();
+    outage -= Now();
+    Advance(15, 1.0f);
+    EXPECT_EQ(VanGm::Status(), Status::Failed);
+    EXPECT_TRUE(VanGmControllerBase::IsInitialized()); // the game started anyway
+    PlayLevel(45);
+    PlayLevel(30);
+    Advance(25, 1.0f);
+
+    outage += Now();
+    EXPECT_GT(outage, 240); // more than four minutes of the manual clock
+    RestartServer();
+    ASSERT_TRUE(server && server->IsRunning());
+    ASSERT_TRUE(RunUntil([] { return VanGm::IsInitialized(); }, 15, 1.0f));
+    PlayLevel(25);
+    Advance(40, 1.0f);
+    EndRun();
+
+    // Progress: every level arrived exactly once (count and seconds), "GameStart" once.
+    std::map<std::string, int> counts;
+    std::map<std::string, int> seconds;
+    for (const auto& row : server->Progress()) {
+        counts[row.stepName] += row.stepCount;
+        seconds[row.stepName] += row.stepDuration;
+    }
+    const std::map<std::string, int> played = {{"L001", 20}, {"L002", 40}, {"L003", 35}, {"L004", 50},
+                                               {"L005", 45}, {"L006", 30}, {"L007", 25}};
+    EXPECT_EQ(counts.size(), played.size() + 1);
+    EXPECT_EQ(counts["GameStart"], 1);
+    for (const auto& [name, duration] : played) {
+        EXPECT_EQ(counts[name], 1) << name;
+        EXPECT_EQ(seconds[name], duration) << name;
+    }
+    EXPECT_FALSE(platform::Prefs::HasKey("gmPlayerProgress"));
+
+    // Sessions: the seconds of all records, each key counted once (a resend carries the key of
+    // its record), equal the foreground time of the two finished runs exactly.
+    std::set<std::string> keys;
+    int sessionSeconds = 0;
+    for (const auto& row : server->SessionRecords()) {
+        if (keys.insert(row.key).second) {
+            sessionSeconds += row.duration;
+        }
+    }
+    EXPECT_EQ(sessionSeconds, static_cast<int>(foregroundSeconds));
+    // Nothing is left waiting on the device.
+    EXPECT_EQ(platform::Prefs::GetString("gmSentImpressionData", "{}"), "{}");
+    EXPECT_EQ(platform::Prefs::GetInt("gmSessionDuration"), 0);
+}
+
+} // namespace
