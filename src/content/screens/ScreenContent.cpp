@@ -13,15 +13,34 @@ namespace {
 using nlohmann::json;
 
 // Reads typed values from one document, keeping the first failure as "<file>: <path>: ...".
+// Names with dots ("gameOver.claim") are keys of their own, so a reader can work below one
+// object (`prefix` is that object's path, for the messages).
 class Reader {
 public:
-    Reader(std::string file, const json& root) : _file(std::move(file)), _root(root) {}
+    Reader(std::string file, const json& root, std::string prefix = "")
+        : _file(std::move(file)), _root(root), _prefix(std::move(prefix)) {}
 
     bool Failed() const { return !_error.empty(); }
     const std::string& Error() const { return _error; }
     void Fail(const std::string& path, const std::string& what) {
         if (_error.empty()) {
-            _error = _file + ": " + (path.empty() ? "(root)" : path) + ": " + what;
+            std::string where = path;
+            if (!_prefix.empty()) {
+                where = path.empty() ? _prefix : _prefix + "." + path;
+            }
+            _error = _file + ": " + (where.empty() ? "(root)" : where) + ": " + what;
+        }
+    }
+    /// Takes over the first failure of `other`.
+    void Adopt(const Reader& other) {
+        if (_error.empty()) {
+            _error = other._error;
+        }
+    }
+
+    void FailWith(const std::string& helperError) {
+        if (_error.empty()) {
+            _error = _file + ": " + (_prefix.empty() ? helperError : _prefix + "." + helperError);
         }
     }
 
@@ -47,7 +66,7 @@ public:
     std::string String(const std::string& path, const std::string& fallback = "") {
         auto r = platform::Json::GetString(_root, path);
         if (!r) {
-            Fail("", r.Error());
+            FailWith(r.Error());
             return fallback;
         }
         return *r;
@@ -55,7 +74,7 @@ public:
     double Number(const std::string& path, double fallback = 0) {
         auto r = platform::Json::GetDouble(_root, path);
         if (!r) {
-            Fail("", r.Error());
+            FailWith(r.Error());
             return fallback;
         }
         return *r;
@@ -63,7 +82,7 @@ public:
     int Int(const std::string& path, int fallback = 0) {
         auto r = platform::Json::GetInt(_root, path);
         if (!r) {
-            Fail("", r.Error());
+            FailWith(r.Error());
             return fallback;
         }
         return *r;
@@ -71,7 +90,7 @@ public:
     bool Bool(const std::string& path, bool fallback = false) {
         auto r = platform::Json::GetBool(_root, path);
         if (!r) {
-            Fail("", r.Error());
+            FailWith(r.Error());
             return fallback;
         }
         return *r;
@@ -96,6 +115,7 @@ public:
 private:
     std::string _file;
     const json& _root;
+    std::string _prefix;
     std::string _error;
 };
 
@@ -126,9 +146,13 @@ bool ParseAnchor(const std::string& name, platform::TextAnchor& out) {
     return false;
 }
 
+std::string Join(const std::string& path, const char* key) {
+    return path.empty() ? std::string(key) : path + "." + key;
+}
+
 void ReadSprite(Reader& r, const std::string& path, const std::string& name, platform::Sprite& s) {
     s.name = name;
-    const std::string shape = r.Has(path + ".shape") ? r.String(path + ".shape") : "Rect";
+    const std::string shape = r.Has(Join(path, "shape")) ? r.String(Join(path, "shape")) : "Rect";
     if (shape == "Rect") {
         s.shape = platform::SpriteShape::Rect;
     } else if (shape == "RoundedRect") {
@@ -136,36 +160,37 @@ void ReadSprite(Reader& r, const std::string& path, const std::string& name, pla
     } else if (shape == "Circle") {
         s.shape = platform::SpriteShape::Circle;
     } else {
-        r.Fail(path + ".shape", "expected \"Rect\", \"RoundedRect\" or \"Circle\", found \"" + shape + "\"");
+        r.Fail(Join(path, "shape"),
+               "expected \"Rect\", \"RoundedRect\" or \"Circle\", found \"" + shape + "\"");
     }
-    if (r.Has(path + ".corner")) {
-        s.cornerRadius = static_cast<float>(r.Number(path + ".corner"));
+    if (r.Has(Join(path, "corner"))) {
+        s.cornerRadius = static_cast<float>(r.Number(Join(path, "corner")));
     }
-    if (r.Has(path + ".fill")) {
-        s.fill = r.Color(path + ".fill");
+    if (r.Has(Join(path, "fill"))) {
+        s.fill = r.Color(Join(path, "fill"));
     }
-    if (r.Has(path + ".stripes")) {
-        if (const json* stripes = r.Array(path + ".stripes")) {
+    if (r.Has(Join(path, "stripes"))) {
+        if (const json* stripes = r.Array(Join(path, "stripes"))) {
             for (size_t i = 0; i < stripes->size(); ++i) {
-                s.stripes.push_back(r.Color(path + ".stripes[" + std::to_string(i) + "]"));
+                s.stripes.push_back(r.Color(Join(path, "stripes") + "[" + std::to_string(i) + "]"));
             }
         }
     }
-    if (r.Has(path + ".vertical")) {
-        s.stripeDirection = r.Bool(path + ".vertical") ? platform::StripeDirection::Vertical
-                                                       : platform::StripeDirection::Horizontal;
+    if (r.Has(Join(path, "vertical"))) {
+        s.stripeDirection = r.Bool(Join(path, "vertical")) ? platform::StripeDirection::Vertical
+                                                           : platform::StripeDirection::Horizontal;
     }
-    if (r.Has(path + ".outline")) {
-        s.outline = r.Color(path + ".outline");
-        s.outlineWidth = static_cast<float>(r.Number(path + ".outlineWidth", 4));
+    if (r.Has(Join(path, "outline"))) {
+        s.outline = r.Color(Join(path, "outline"));
+        s.outlineWidth = static_cast<float>(r.Number(Join(path, "outlineWidth"), 4));
     }
-    if (r.Has(path + ".glyph")) {
-        s.glyph = r.String(path + ".glyph");
+    if (r.Has(Join(path, "glyph"))) {
+        s.glyph = r.String(Join(path, "glyph"));
         s.glyphColor =
-            r.Has(path + ".glyphColor") ? r.Color(path + ".glyphColor") : platform::Color(0, 0, 0, 1);
+            r.Has(Join(path, "glyphColor")) ? r.Color(Join(path, "glyphColor")) : platform::Color(0, 0, 0, 1);
     }
-    if (r.Has(path + ".size")) {
-        s.size = r.Vec2(path + ".size");
+    if (r.Has(Join(path, "size"))) {
+        s.size = r.Vec2(Join(path, "size"));
     }
 }
 
@@ -198,8 +223,10 @@ std::string ScreenContent::LoadSprites(const std::filesystem::path& file) {
     Reader r("sprites.json", doc);
     if (const json* sprites = r.Object("sprites")) {
         for (const auto& [name, value] : sprites->items()) {
+            Reader one("sprites.json", value, "sprites." + name);
             platform::Sprite sprite;
-            ReadSprite(r, "sprites." + name, name, sprite);
+            ReadSprite(one, "", name, sprite);
+            r.Adopt(one);
             if (r.Failed()) {
                 break;
             }
@@ -217,7 +244,11 @@ std::string ScreenContent::LoadFlags(const std::filesystem::path& file) {
     Reader r("flags.json", doc);
     _flags = std::make_shared<CountryFlagsContainer>();
     platform::Sprite fallback;
-    ReadSprite(r, "default", "flag_default", fallback);
+    if (const json* def = r.Object("default")) {
+        Reader one("flags.json", *def, "default");
+        ReadSprite(one, "", "flag_default", fallback);
+        r.Adopt(one);
+    }
     if (r.Failed()) {
         return r.Error();
     }
@@ -225,8 +256,10 @@ std::string ScreenContent::LoadFlags(const std::filesystem::path& file) {
     _flags->SetDefaultFlag(platform::SpriteLibrary::Find("flag_default"));
     if (const json* flags = r.Object("flags")) {
         for (const auto& [code, value] : flags->items()) {
+            Reader one("flags.json", value, "flags." + code);
             platform::Sprite flag;
-            ReadSprite(r, "flags." + code, "flag_" + code, flag);
+            ReadSprite(one, "", "flag_" + code, flag);
+            r.Adopt(one);
             if (r.Failed()) {
                 break;
             }
@@ -284,65 +317,67 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
                 r.Fail(at, std::string("expected object, found ") + platform::Json::KindName(value));
                 break;
             }
+            Reader er("layout.json", value, at);
             ElementSpec e;
-            if (r.Has(at + ".stretch") && r.Bool(at + ".stretch")) {
+            if (er.Has("stretch") && er.Bool("stretch")) {
                 e.anchorMin = platform::Vec2(0);
                 e.anchorMax = platform::Vec2(1);
                 e.size = platform::Vec2(0);
             }
-            if (r.Has(at + ".anchor")) {
-                e.anchorMin = e.anchorMax = e.pivot = r.Vec2(at + ".anchor");
+            if (er.Has("anchor")) {
+                e.anchorMin = e.anchorMax = e.pivot = er.Vec2("anchor");
             }
-            if (r.Has(at + ".anchorMin")) {
-                e.anchorMin = r.Vec2(at + ".anchorMin");
+            if (er.Has("anchorMin")) {
+                e.anchorMin = er.Vec2("anchorMin");
             }
-            if (r.Has(at + ".anchorMax")) {
-                e.anchorMax = r.Vec2(at + ".anchorMax");
+            if (er.Has("anchorMax")) {
+                e.anchorMax = er.Vec2("anchorMax");
             }
-            if (r.Has(at + ".pivot")) {
-                e.pivot = r.Vec2(at + ".pivot");
+            if (er.Has("pivot")) {
+                e.pivot = er.Vec2("pivot");
             }
-            if (r.Has(at + ".pos")) {
-                e.pos = r.Vec2(at + ".pos");
+            if (er.Has("pos")) {
+                e.pos = er.Vec2("pos");
             }
-            if (r.Has(at + ".size")) {
-                e.size = r.Vec2(at + ".size");
+            if (er.Has("size")) {
+                e.size = er.Vec2("size");
             }
-            if (r.Has(at + ".scale")) {
-                e.scale = static_cast<float>(r.Number(at + ".scale"));
+            if (er.Has("scale")) {
+                e.scale = static_cast<float>(er.Number("scale"));
             }
-            if (r.Has(at + ".color")) {
-                e.color = r.Color(at + ".color");
+            if (er.Has("color")) {
+                e.color = er.Color("color");
             }
-            if (r.Has(at + ".sprite")) {
-                e.sprite = r.String(at + ".sprite");
-                if (!r.Failed() && !platform::SpriteLibrary::Has(e.sprite)) {
-                    r.Fail(at + ".sprite",
-                           "expected a sprite of sprites.json or flags.json, found \"" + e.sprite + "\"");
+            if (er.Has("sprite")) {
+                e.sprite = er.String("sprite");
+                if (!er.Failed() && !platform::SpriteLibrary::Has(e.sprite)) {
+                    er.Fail("sprite",
+                            "expected a sprite of sprites.json or flags.json, found \"" + e.sprite + "\"");
                 }
             }
-            if (r.Has(at + ".text")) {
-                e.text = r.String(at + ".text");
+            if (er.Has("text")) {
+                e.text = er.String("text");
             }
-            if (r.Has(at + ".textColor")) {
-                e.textColor = r.Color(at + ".textColor");
+            if (er.Has("textColor")) {
+                e.textColor = er.Color("textColor");
             }
-            if (r.Has(at + ".fontSize")) {
-                e.fontSize = static_cast<float>(r.Number(at + ".fontSize"));
+            if (er.Has("fontSize")) {
+                e.fontSize = static_cast<float>(er.Number("fontSize"));
             }
-            if (r.Has(at + ".align")) {
-                const std::string align = r.String(at + ".align");
-                if (!r.Failed() && !ParseAnchor(align, e.align)) {
-                    r.Fail(at + ".align",
-                           "expected a text anchor such as \"MiddleCenter\", found \"" + align + "\"");
+            if (er.Has("align")) {
+                const std::string align = er.String("align");
+                if (!er.Failed() && !ParseAnchor(align, e.align)) {
+                    er.Fail("align",
+                            "expected a text anchor such as \"MiddleCenter\", found \"" + align + "\"");
                 }
             }
-            if (r.Has(at + ".bold")) {
-                e.bold = r.Bool(at + ".bold");
+            if (er.Has("bold")) {
+                e.bold = er.Bool("bold");
             }
-            if (r.Has(at + ".raycast")) {
-                e.raycast = r.Bool(at + ".raycast");
+            if (er.Has("raycast")) {
+                e.raycast = er.Bool("raycast");
             }
+            r.Adopt(er);
             if (r.Failed()) {
                 break;
             }
