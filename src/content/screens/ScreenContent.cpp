@@ -307,7 +307,9 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
         return error;
     }
     Reader r("layout.json", doc);
-    _referenceResolution = r.Vec2("referenceResolution", {1125, 2436});
+    if (r.Has("referenceResolution")) {
+        _referenceResolution = r.Vec2("referenceResolution", {1125, 2436});
+    }
     _elements.clear();
     _elementNames.clear();
     if (const json* elements = r.Object("elements")) {
