@@ -528,6 +528,91 @@ void ReadModel(Reader& r, const json& root, VoxelFighterModel& m) {
         }
     }
 
+    if (const json* a = r.Object(root, "", "animation")) {
+        AnimationRig& rig = m.animation;
+        rig.footTargetHeightScale = r.Number(*a, "animation", "footTargetHeightScale", 1, true, 0.01f, 10);
+        for (auto [key, list] : {std::pair{"footTargets", &rig.footTargets},
+                                 std::pair{"targets", &rig.targets}, std::pair{"poles", &rig.poles}}) {
+            const json* points = r.Array(*a, "animation", key);
+            for (size_t i = 0; points && i < points->size() && r.Ok(); ++i) {
+                const std::string p = Reader::Index(Reader::Join("animation", key), i);
+                const json& pj = (*points)[i];
+                if (!r.IsObject(pj, p)) {
+                    break;
+                }
+                ModelPoint point;
+                point.name = r.String(pj, p, "name");
+                if (r.Ok() && (point.name.empty() || !names.insert(point.name).second)) {
+                    r.Fail(Reader::Join(p, "name"),
+                           "expected a new, non-empty name, found \"" + point.name + "\"");
+                }
+                point.position = r.Vector3(pj, p, "position");
+                list->push_back(point);
+            }
+        }
+        if (r.Ok() && rig.footTargets.size() != 2) {
+            r.Fail("animation.footTargets", "expected two foot targets, the left one first");
+        }
+        static const std::set<std::string> kTypes = {"LeftKick",   "RightKick", "LeftPunch",
+                                                     "RightPunch", "LeftStep",  "RightStep"};
+        const json* animations = r.Array(*a, "animation", "animations");
+        for (size_t i = 0; animations && i < animations->size() && r.Ok(); ++i) {
+            const std::string p = Reader::Index("animation.animations", i);
+            const json& aj = (*animations)[i];
+            if (!r.IsObject(aj, p)) {
+                break;
+            }
+            AnimationSpec anim;
+            anim.type = r.String(aj, p, "type");
+            if (r.Ok() && !kTypes.count(anim.type)) {
+                r.Fail(Reader::Join(p, "type"),
+                       "expected LeftKick, RightKick, LeftPunch, RightPunch, LeftStep or "
+                       "RightStep, found \"" +
+                           anim.type + "\"");
+            }
+            const std::string kind = r.String(aj, p, "kind");
+            anim.target = r.String(aj, p, "target");
+            if (kind == "tween") {
+                anim.kind = AnimationSpec::Kind::Tween;
+                // A tween moves a transform of the animated model: a bone, an end point or a target.
+                if (r.Ok() && !names.count(anim.target)) {
+                    r.Fail(Reader::Join(p, "target"),
+                           "expected a bone, end point or target of the model, found \"" + anim.target +
+                               "\"");
+                }
+                if (const json* path = r.Array(aj, p, "path")) {
+                    for (size_t w = 0; w < path->size() && r.Ok(); ++w) {
+                        const auto n = r.Numbers((*path)[w], Reader::Index(Reader::Join(p, "path"), w), 3);
+                        anim.path.emplace_back(n[0], n[1], n[2]);
+                    }
+                    if (r.Ok() && anim.path.empty()) {
+                        r.Fail(Reader::Join(p, "path"), "expected at least one waypoint");
+                    }
+                }
+                anim.duration = r.Number(aj, p, "duration", 0.2f, true, 0.01f, 10);
+                anim.delay = r.Number(aj, p, "delay", 0, true, 0, 10);
+                if (const json* loop = r.Member(aj, p, "loop", "a boolean")) {
+                    if (!loop->is_boolean()) {
+                        r.Expect(*loop, Reader::Join(p, "loop"), "a boolean");
+                    } else {
+                        anim.loop = loop->get<bool>();
+                    }
+                }
+            } else if (kind == "physic") {
+                anim.kind = AnimationSpec::Kind::Physic;
+                if (r.Ok() && !m.Bone(anim.target)) {
+                    r.Fail(Reader::Join(p, "target"),
+                           "expected the name of a bone, found \"" + anim.target + "\"");
+                }
+                anim.force = r.Number(aj, p, "force", 80, true, 0, 1000);
+                anim.forceTarget = r.Vector3(aj, p, "forceTarget");
+            } else if (r.Ok()) {
+                r.Fail(Reader::Join(p, "kind"), "expected tween or physic, found \"" + kind + "\"");
+            }
+            rig.animations.push_back(anim);
+        }
+    }
+
     if (const json* c = r.Object(root, "", "connector")) {
         m.connectorMass = r.Number(*c, "connector", "mass", 1, true, 0.01f, 1000);
         m.connectorPosition = r.Vector3(*c, "connector", "position");

@@ -93,6 +93,37 @@ struct WeaponSpec {
     ModelBox hitBox;
 };
 
+/// A named point of the animated model (IK targets, poles).
+struct ModelPoint {
+    std::string name;
+    platform::Vec3 position{0};
+};
+
+/// One code-driven animation: a tween that moves `target` (a bone of the animated skeleton, or
+/// an IK target) along `path` and back, or a push of the physical bone `target` towards
+/// `forceTarget`.
+struct AnimationSpec {
+    enum class Kind { Tween, Physic };
+    Kind kind = Kind::Tween;
+    std::string type; // LeftKick, RightKick, LeftPunch, RightPunch, LeftStep or RightStep
+    std::string target;
+    std::vector<platform::Vec3> path;
+    float duration = 0.2f;
+    float delay = 0;
+    bool loop = false;
+    float force = 80;
+    platform::Vec3 forceTarget{0};
+};
+
+struct AnimationRig {
+    /// Height scale of the container of the foot targets.
+    float footTargetHeightScale = 1;
+    std::vector<ModelPoint> footTargets; // left, then right
+    std::vector<ModelPoint> targets;     // hands and look-at
+    std::vector<ModelPoint> poles;
+    std::vector<AnimationSpec> animations;
+};
+
 struct PuppetGains {
     platform::Vec2 position{400, 40};
     platform::Vec2 rotation{400, 40};
@@ -113,6 +144,7 @@ struct VoxelFighterModel {
     std::vector<BodyPartSpec> parts;
     std::vector<DamageSourceSpec> damageSources;
     std::vector<WeaponSpec> weapons;
+    AnimationRig animation;
     float connectorMass = 1;
     platform::Vec3 connectorPosition{0};
     platform::Vec3 detectorPosition{0};
