@@ -10,6 +10,17 @@
 
 namespace stompix {
 
+namespace {
+
+// The stored league index as the table reads it. The record may hold any number from -1 (no
+// league yet) up (a hand edit, the debug panel); past the last league it reads as the last one.
+int StoredLeagueIndex(size_t leagueCount) {
+    const int last = static_cast<int>(leagueCount) - 1;
+    return std::clamp(PlayerData::Instance().LeaderboardLeagueIndex(), -1, std::max(last, -1));
+}
+
+} // namespace
+
 void LeaderboardTableElement::Bind(LeaderboardCompetitorsFrame* competitorsFrame,
                                    std::vector<LeaderboardLeagueIndicatorElement*> leagueIndicatorElements,
                                    platform::Label* leagueIndicatorText, std::vector<LeagueData> leagueData) {
@@ -31,13 +42,13 @@ void LeaderboardTableElement::Initialize() {
 
 bool LeaderboardTableElement::IsLeaderboardCompleted() const {
     const PlayerData& data = PlayerData::Instance();
-    return data.LeaderboardLeagueIndex() + 1 == static_cast<int>(_leagueData.size()) &&
+    return StoredLeagueIndex(_leagueData.size()) + 1 == static_cast<int>(_leagueData.size()) &&
            data.LeaderboardPosition() == 1;
 }
 
 void LeaderboardTableElement::SetNextLeague() {
     PlayerData& data = PlayerData::Instance();
-    data.SetLeaderboardLeagueIndex(data.LeaderboardLeagueIndex() + 1);
+    data.SetLeaderboardLeagueIndex(StoredLeagueIndex(_leagueData.size()) + 1);
     _currentLeagueDataIndex = data.LeaderboardLeagueIndex();
     if (_currentLeagueDataIndex >= 0 && _currentLeagueDataIndex < static_cast<int>(_leagueData.size())) {
         _currentLeagueData = _leagueData[static_cast<size_t>(_currentLeagueDataIndex)];
@@ -52,7 +63,7 @@ void LeaderboardTableElement::UpdateLeaderboard() {
     }
     const PlayerData& data = PlayerData::Instance();
     _playerCurrentPosition = data.LeaderboardPosition();
-    _currentLeagueDataIndex = data.LeaderboardLeagueIndex();
+    _currentLeagueDataIndex = StoredLeagueIndex(_leagueData.size());
     if (_playerCurrentPosition == 1 && !IsLeaderboardCompleted()) {
         SetNextLeague();
     }
