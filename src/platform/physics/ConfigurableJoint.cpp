@@ -120,7 +120,7 @@ void ConfigurableJoint::FramesChanged() {
 void ConfigurableJoint::SettingsChanged() {
     if (_constraint) {
         ApplySettings();
-        ApplyTarget();
+        ApplyTarget(); // wakes the bodies too
     }
 }
 
@@ -193,22 +193,33 @@ void ConfigurableJoint::SetRotationDriveMode(RotationDriveMode mode) {
     SettingsChanged();
 }
 void ConfigurableJoint::SetTargetRotation(const Quat& rotation) {
-    _targetRotation = glm::normalize(rotation);
+    const Quat q = glm::normalize(rotation);
+    if (q == _targetRotation) {
+        return;
+    }
+    _targetRotation = q;
     if (_constraint) {
         ApplyTarget();
     }
 }
+// These rebuild the constraint but keep its rest frames.
 void ConfigurableJoint::SetBreakForce(float force) {
     _breakForce = force;
-    FramesChanged();
+    if (_registered) {
+        _world->MarkDirty(*this);
+    }
 }
 void ConfigurableJoint::SetBreakTorque(float torque) {
     _breakTorque = torque;
-    FramesChanged();
+    if (_registered) {
+        _world->MarkDirty(*this);
+    }
 }
 void ConfigurableJoint::SetEnableCollision(bool enable) {
     _enableCollision = enable;
-    FramesChanged();
+    if (_registered) {
+        _world->MarkDirty(*this);
+    }
 }
 
 void ConfigurableJoint::RemoveConstraint() {
@@ -291,6 +302,13 @@ void ConfigurableJoint::Rebuild() {
     ownBody->activate();
 }
 
+const JointDrive& ConfigurableJoint::DriveOf(int jointAxis) const {
+    if (_driveMode == RotationDriveMode::Slerp) {
+        return _driveSlerp;
+    }
+    return jointAxis == 0 ? _driveX : _driveYZ;
+}
+
 void ConfigurableJoint::ApplySettings() {
     btGeneric6DofSpring2Constraint& c = *_constraint;
     const float deg = math::Deg2Rad;
@@ -309,32 +327,38 @@ void ConfigurableJoint::ApplySettings() {
         }
     }
     for (int axis = 0; axis < 3; ++axis) {
-        const int b = 3 + kBulletAxis[axis];
-        switch (_motion[3 + axis]) {
-        case ConfigurableJointMotion::Locked:
-            c.setLimit(b, 0, 0);
-            break;
-        case ConfigurableJointMotion::Free:
-            c.setLimit(b, 1, -1);
-            break;
-        case ConfigurableJointMotion::Limited:
+        const int b = kBulletAxis[axis];
+        const ConfigurableJointMotion motion = _motion[3 + axis];
+        const JointDrive& d = DriveOf(axis);
+        // Limits in Bullet's own angle convention (its angles run against the right-hand rule
+        // about the twist axis, hence the reversal there).
+        float lo = 1, hi = -1;
+        if (motion == ConfigurableJointMotion::Locked) {
+            lo = hi = 0;
+        } else if (motion == ConfigurableJointMotion::Limited) {
             if (axis == 0) {
-                c.setLimitReversed(b, _lowX.limit * deg, _highX.limit * deg);
+                lo = -_highX.limit * deg;
+                hi = -_lowX.limit * deg;
             } else {
                 const float l = (axis == 1 ? _limitY : _limitZ).limit * deg;
-                c.setLimit(b, -l, l);
+                lo = -l;
+                hi = l;
             }
-            break;
         }
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        const int b = 3 + kBulletAxis[axis];
-        const JointDrive& d =
-            _driveMode == RotationDriveMode::Slerp ? _driveSlerp : (axis == 0 ? _driveX : _driveYZ);
-        const bool on = d.positionSpring > 0 || d.positionDamper > 0;
-        c.enableSpring(b, on);
-        c.setStiffness(b, std::max(d.positionSpring, 0.0f));
-        c.setDamping(b, std::max(d.positionDamper, 0.0f));
+        _nativeLow[b] = lo;
+        _nativeHigh[b] = hi;
+        _softDrive[b] = motion != ConfigurableJointMotion::Locked && d.positionSpring > 0;
+        if (!_softDrive[b]) {
+            c.setLimit(3 + b, lo, hi);
+            c.setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, 3 + b);
+            c.setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, 3 + b);
+        }
+        // A damper without a spring damps through Bullet's spring row.
+        const bool damperOnly =
+            !_softDrive[b] && d.positionDamper > 0 && motion != ConfigurableJointMotion::Locked;
+        c.enableSpring(3 + b, damperOnly);
+        c.setStiffness(3 + b, 0);
+        c.setDamping(3 + b, damperOnly ? d.positionDamper : 0, true);
     }
 }
 
@@ -347,26 +371,54 @@ void ConfigurableJoint::ApplyTarget() {
     btVector3 euler;
     btGeneric6DofSpring2Constraint::matrixToEulerXYZ(m, euler);
     for (int b = 0; b < 3; ++b) {
-        _constraint->setEquilibriumPoint(3 + b, euler[b]);
+        float target = euler[b];
+        if (_nativeLow[b] <= _nativeHigh[b]) {
+            target = std::clamp(target, _nativeLow[b], _nativeHigh[b]);
+        }
+        _driveTarget[b] = target;
+        _constraint->setEquilibriumPoint(3 + b, target);
+        if (_softDrive[b]) {
+            _constraint->setLimit(3 + b, target, target);
+        }
     }
+    // A body at rest is asleep; a new target must move it.
+    _constraint->getRigidBodyA().activate();
+    _constraint->getRigidBodyB().activate();
 }
 
-void ConfigurableJoint::PreStep() {
-    if (!_constraint) {
+void ConfigurableJoint::PreStep(float dt) {
+    if (!_constraint || dt <= 0 || !(_softDrive[0] || _softDrive[1] || _softDrive[2])) {
         return;
     }
-    // A drive's maximum force caps its spring: the stiffness is lowered so the pull stays under it.
+    btGeneric6DofSpring2Constraint& c = *_constraint;
+    c.calculateTransforms();
+    const btRigidBody& a = c.getRigidBodyA();
+    const btRigidBody& b = c.getRigidBodyB();
     for (int axis = 0; axis < 3; ++axis) {
-        const JointDrive& d =
-            _driveMode == RotationDriveMode::Slerp ? _driveSlerp : (axis == 0 ? _driveX : _driveYZ);
-        if (!Finite(d.maximumForce) || d.positionSpring <= 0) {
+        const int n = kBulletAxis[axis];
+        if (!_softDrive[n]) {
             continue;
         }
-        const int b = kBulletAxis[axis];
-        const btRotationalLimitMotor2* motor = _constraint->getRotationalLimitMotor(b);
-        const float error = std::fabs(_constraint->getAngle(b) - motor->m_equilibriumPoint);
-        const float k = error > 1e-6f ? std::min(d.positionSpring, d.maximumForce / error) : d.positionSpring;
-        _constraint->setStiffness(3 + b, k);
+        const JointDrive& d = DriveOf(axis);
+        float k = d.positionSpring;
+        // The maximum force caps the pull: a lower stiffness at this error.
+        const float error = std::fabs(c.getAngle(n) - _driveTarget[n]);
+        if (Finite(d.maximumForce) && error > 1e-6f) {
+            k = std::min(k, d.maximumForce / error);
+        }
+        // Implicit spring-damper as a soft constraint row: error reduction h k / (h k + d),
+        // mixing 1 / (K h (h k + d)) with K the row's inverse inertia (Bullet scales the
+        // mixing by it).
+        const btVector3 ax = c.getAxis(n);
+        const float inverseInertia =
+            ax.dot(a.getInvInertiaTensorWorld() * ax) + ax.dot(b.getInvInertiaTensorWorld() * ax);
+        const float hk = dt * k;
+        const float soft = hk + std::max(d.positionDamper, 0.0f);
+        if (inverseInertia <= 0 || soft <= 0) {
+            continue;
+        }
+        c.setParam(BT_CONSTRAINT_STOP_ERP, hk / soft, 3 + n);
+        c.setParam(BT_CONSTRAINT_STOP_CFM, 1.0f / (inverseInertia * dt * soft), 3 + n);
     }
 }
 

@@ -10,6 +10,12 @@
 //
 // The twist (x) axis is the middle axis of Bullet's Euler decomposition (the outer axes carry
 // the swing), so twist limits must stay inside +-90 degrees.
+//
+// A position drive (spring above 0) holds its axis at the target angle as a soft constraint
+// solved with the joint itself, its softness taken from spring and damper: it stays stable at
+// any strength and step length, as the drive of a character's light bones must. While it
+// drives, the axis' limits bound the target instead of the motion. A drive with a damper only
+// damps the axis.
 #include "platform/physics/JointTypes.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
@@ -123,7 +129,8 @@ private:
     void RemoveConstraint();
     void ApplySettings();
     void ApplyTarget();
-    void PreStep();
+    void PreStep(float dt);
+    const JointDrive& DriveOf(int jointAxis) const;
     bool PostStep();
     Rigidbody* OwnBody() const;
     void Relink();
@@ -163,6 +170,10 @@ private:
     Quat _frameOtherRot = math::Identity();
     std::unique_ptr<btGeneric6DofSpring2Constraint> _constraint;
     std::unique_ptr<btJointFeedback> _feedback;
+    bool _softDrive[3] = {false, false, false}; // per Bullet angular axis: a position drive
+    float _nativeLow[3] = {0, 0, 0};            // authored limits in Bullet's angle convention
+    float _nativeHigh[3] = {0, 0, 0};
+    float _driveTarget[3] = {0, 0, 0};
     int _listIndex = -1;
 };
 

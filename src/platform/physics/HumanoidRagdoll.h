@@ -30,6 +30,7 @@ struct HumanoidRagdollSpec {
     int layer = 0;
     bool ignoreOwnCollisions = true; // the bones never collide with each other
     int solverIterations = 10;
+    bool puppet = true; // false: no Puppet (the bones are left to their joints)
 };
 
 class HumanoidRagdoll {
@@ -45,6 +46,7 @@ public:
     GameObject* Root() const { return _root; }
     GameObject* AnimatedRoot() const { return _animated; }
     GameObject* RagdollRoot() const { return _ragdoll; }
+    /// The puppet, or nullptr when built without one.
     Puppet* GetPuppet() const { return _puppet; }
     const std::vector<Rigidbody*>& Bones() const { return _bones; }
     /// The animated transform of a bone or end point, or nullptr.

@@ -1142,7 +1142,7 @@ void PhysicsWorld::Step(float dt) {
     SyncStructure();
     PushTransforms(dt);
     for (ConfigurableJoint* j : _joints) {
-        j->PreStep();
+        j->PreStep(dt);
     }
     _bt->world.stepSimulation(dt, 0, dt);
     ++_stepCount;

@@ -1,6 +1,7 @@
 // Configurable joints: drives towards a target rotation, limits, locked axes, breaking.
 #include "PhysicsFixture.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/time/Time.h"
 
 using namespace platform;
 using testsupport::PhysicsTest;
@@ -70,6 +71,29 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{{1, 0, 0}, {0, 1, 0}, RotationDriveMode::XYAndZ, {20, -30, 15}},
                       TargetCase{{0, 0, 1}, {0, 1, 0}, RotationDriveMode::Slerp, {-20, 10, 35}},
                       TargetCase{{0, 1, 0}, {1, 0, 0}, RotationDriveMode::XYAndZ, {45, 0, 10}}));
+
+TEST_F(Joints, AStiffDriveHoldsALightBoneAgainstGravityAtLongSteps) {
+    // A light forearm held out level: Bullet's own spring would sag far below its strength.
+    World().SetGravity({0, -9.81f, 0});
+    upper = Box("Upper", {0, 2, 0}, Vec3(0.2f), 0, true)->GetComponent<Rigidbody>();
+    lower = Box("Lower", {0, 1.75f, 0}, {0.06f, 0.3f, 0.06f}, 1)->GetComponent<Rigidbody>();
+    auto* j = lower->gameObject().AddComponent<ConfigurableJoint>();
+    j->SetConnectedBody(upper);
+    j->SetAnchor({0, 0.15f, 0});
+    j->SetXMotion(ConfigurableJointMotion::Locked);
+    j->SetYMotion(ConfigurableJointMotion::Locked);
+    j->SetZMotion(ConfigurableJointMotion::Locked);
+    j->SetRotationDriveMode(RotationDriveMode::Slerp);
+    j->SetSlerpDrive({2000, 20});
+    // About z, a swing axis (the twist is the Euler middle axis and must stay away from 90).
+    const Quat level = math::Euler(0, 0, 90); // the forearm points sideways
+    j->SetTargetRotation(glm::inverse(level));
+    for (float dt : {0.02f, 0.001f}) {
+        Time::SetFixedDeltaTime(dt);
+        engine.Advance(1.0f, 0.02f);
+        EXPECT_LT(math::Angle(lower->transform().Rotation(), level), 3.0f) << dt;
+    }
+}
 
 TEST_F(Joints, TwistLimitsHoldBothWays) {
     ConfigurableJoint* j = Hinge();
