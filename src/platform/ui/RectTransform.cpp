@@ -15,16 +15,9 @@ Canvas* DrivingCanvas(const RectTransform& rect) {
     return nullptr;
 }
 
-void SyncTree(const GameObject& object) {
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        const GameObject* child = object.ChildAt(i);
-        if (const RectTransform* rect = RectTransform::Of(*child)) {
-            rect->ForceUpdateSubtree();
-        } else {
-            SyncTree(*child);
-        }
-    }
-}
+// The id of the top-down layout pass running now; 0 outside one.
+uint64_t g_pass = 0;
+uint64_t g_lastPass = 0;
 
 } // namespace
 
@@ -90,13 +83,23 @@ void RectTransform::Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchore
 }
 
 Vec2 RectTransform::Size() const {
+    if (g_pass != 0 && _passId == g_pass) {
+        return _passSize;
+    }
+    Vec2 size;
     if (const Canvas* canvas = DrivingCanvas(*this)) {
         canvas->ApplyScreenLayout(const_cast<RectTransform&>(*this));
-        return _sizeDelta;
+        size = _sizeDelta;
+    } else {
+        const RectTransform* parent = ParentRect();
+        const Vec2 parentSize = parent ? parent->Size() : Vec2(0);
+        size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
     }
-    const RectTransform* parent = ParentRect();
-    const Vec2 parentSize = parent ? parent->Size() : Vec2(0);
-    return parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
+    if (g_pass != 0) {
+        _passSize = size;
+        _passId = g_pass;
+    }
+    return size;
 }
 
 Rect RectTransform::GetRect() const {
@@ -215,9 +218,29 @@ void RectTransform::ForceUpdate() const {
     }
 }
 
+void RectTransform::SyncChildren(const GameObject& object) {
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        const GameObject* child = object.ChildAt(i);
+        if (!child->ActiveSelf()) {
+            continue; // brought up to date when someone reads it
+        }
+        if (const RectTransform* rect = Of(*child)) {
+            rect->SyncSelf();
+        }
+        SyncChildren(*child);
+    }
+}
+
 void RectTransform::ForceUpdateSubtree() const {
+    const bool outermost = g_pass == 0;
+    if (outermost) {
+        g_pass = ++g_lastPass;
+    }
     ForceUpdate();
-    SyncTree(gameObject());
+    SyncChildren(gameObject());
+    if (outermost) {
+        g_pass = 0;
+    }
 }
 
 } // namespace platform

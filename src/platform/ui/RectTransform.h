@@ -20,6 +20,7 @@
 #include "platform/ui/Rect.h"
 
 #include <array>
+#include <cstdint>
 
 namespace platform {
 
@@ -80,13 +81,14 @@ public:
     /// Brings this element's Transform (and those of its ancestors) up to date with the layout
     /// values. Every read above does it; call it before reading the Transform directly.
     void ForceUpdate() const;
-    /// Brings this element and every element below it up to date.
+    /// Brings this element and every active element below it up to date, in one top-down pass.
     void ForceUpdateSubtree() const;
 
 private:
     friend class Canvas;
     Vec2 AnchorReference() const;
     void SyncSelf() const;
+    static void SyncChildren(const GameObject& object);
 
     Vec2 _anchorMin{0.5f};
     Vec2 _anchorMax{0.5f};
@@ -95,6 +97,9 @@ private:
     Vec2 _sizeDelta{100};
     mutable Vec2 _writtenLocal{0};
     mutable bool _hasWritten = false;
+    // Size computed during the current top-down layout pass (sizes cannot change inside one).
+    mutable Vec2 _passSize{0};
+    mutable uint64_t _passId = 0;
 };
 
 } // namespace platform
