@@ -14,6 +14,12 @@ std::vector<Canvas*>& Registry() {
 }
 } // namespace
 
+Canvas::~Canvas() {
+    // Never leave a dangling entry, even when the object goes without being disabled first.
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
 bool Canvas::IsRootCanvas() const {
     const GameObject* parent = gameObject().Parent();
     return !parent || !parent->GetComponentInParent<Canvas>(true);

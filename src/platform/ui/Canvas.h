@@ -23,6 +23,7 @@ enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
 class Canvas : public Component {
 public:
+    ~Canvas() override;
     RenderMode GetRenderMode() const { return _renderMode; }
     void SetRenderMode(RenderMode mode) { _renderMode = mode; }
     /// Draw order of this canvas's layer (root canvases, and nested ones with OverrideSorting).

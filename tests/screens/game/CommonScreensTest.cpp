@@ -11,6 +11,7 @@
 #include "screens/SliderButton.h"
 #include "screens/UIScaleUtility.h"
 #include "screens/VanButton.h"
+#include "screens/elements/SuccessWordsElement.h"
 
 #include <algorithm>
 
@@ -161,6 +162,29 @@ TEST_F(CommonScreensTest, ReleaseButtonFiresOnlyWhenReleasedOnIt) {
     button->SetInteractable(false);
     events.Tap(at);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(CommonScreensTest, PraiseWordPopsUpStaysASecondAndGoes) {
+    RectTransform& root = *UiFactory::CreateCanvas("Canvas")->GetComponent<RectTransform>();
+    Label* word = UiFactory::CreateLabel("Word", root, "");
+    auto* praise = root.gameObject().AddComponent<SuccessWordsElement>();
+    praise->Bind(word);
+    engine.Advance(0.05f);
+    EXPECT_FALSE(word->gameObject().ActiveSelf()); // hidden when it starts
+    int started = 0;
+    int completed = 0;
+    praise->ShootRandomWord([&] { ++started; }, [&] { ++completed; });
+    EXPECT_TRUE(word->gameObject().ActiveSelf());
+    const auto& words = praise->Words();
+    EXPECT_NE(std::find(words.begin(), words.end(), word->Text()), words.end());
+    engine.Advance(0.6f);
+    EXPECT_EQ(started, 1);
+    EXPECT_NEAR(word->transform().LocalScale().x, 1, 1e-3f);
+    engine.Advance(1.0f);
+    EXPECT_EQ(completed, 0);
+    engine.Advance(0.5f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(word->gameObject().ActiveSelf());
 }
 
 } // namespace
