@@ -239,6 +239,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& method, const 
         return refuse("Request refused: the transfer cannot be started");
     }
     _transfers.push_back(std::move(transfer));
+    _performSoon = true;
     return request;
 }
 
@@ -265,9 +266,15 @@ void HttpClient::Poll() {
     // Requests cancelled by their callers since the last poll stop before any more data moves.
     RemoveFinished();
 
-    if (_multi && !_transfers.empty()) {
+    if (_multi && !_transfers.empty() && TransfersNeedWork()) {
         int running = 0;
         curl_multi_perform(Multi(_multi), &running);
+        long timeoutMs = -1;
+        curl_multi_timeout(Multi(_multi), &timeoutMs);
+        // Even without a timer of curl's, look again within 100 ms.
+        _nextTimer = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(timeoutMs < 0 || timeoutMs > 100 ? 100 : timeoutMs);
+        _performSoon = false;
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(Multi(_multi), &queued)) {
             if (message->msg != CURLMSG_DONE) {
@@ -309,6 +316,17 @@ void HttpClient::Poll() {
         request->_completion = nullptr;
         completion(*request);
     }
+}
+
+bool HttpClient::TransfersNeedWork() {
+    if (_performSoon || std::chrono::steady_clock::now() >= _nextTimer) {
+        return true;
+    }
+    int ready = 0;
+    if (curl_multi_wait(Multi(_multi), nullptr, 0, 0, &ready) != CURLM_OK) {
+        return true;
+    }
+    return ready > 0;
 }
 
 int HttpClient::ActiveCount() const {

@@ -12,6 +12,7 @@
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpRequestOptions.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -80,8 +81,13 @@ private:
     void PrepareCaBundle(const HttpClientSettings& settings);
     void Remove(Transfer& transfer);
     void RemoveFinished();
+    bool TransfersNeedWork();
 
     void* _multi = nullptr;
+    // Transfers are advanced only when one of their sockets is ready, a transfer was added, or
+    // curl's next timer is due, so waiting transfers cost one poll per frame, not one each.
+    bool _performSoon = false;
+    std::chrono::steady_clock::time_point _nextTimer{};
     std::vector<std::unique_ptr<Transfer>> _transfers;
     std::vector<std::shared_ptr<HttpRequest>> _refused;
     std::filesystem::path _caBundle;
