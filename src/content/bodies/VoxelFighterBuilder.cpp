@@ -187,7 +187,12 @@ private:
             }
             _boneObjects[b.name] = g;
             _bones[b.name] = rb;
-            puppet.AddMuscle(*rb, _animated.at(b.name)->transform());
+            // The puppet pins the bone to a point riding on the animated bone rather than to the
+            // bone itself: the animator rewrites its bones every pass, while the pin can be moved
+            // by the attack animations and comes back when they are reset.
+            GameObject* pin = GameObject::Create(b.name + "Pin", &_animated.at(b.name)->transform());
+            _pins[b.name] = pin;
+            puppet.AddMuscle(*rb, pin->transform());
         }
         // The bones never touch each other (the body also makes sure of it for every collider
         // when it is initialized; this holds the pose before that).
@@ -391,6 +396,7 @@ private:
     float _s;
     platform::Quat _facing = platform::math::Identity();
     std::map<std::string, GameObject*> _animated;
+    std::map<std::string, GameObject*> _pins;
     std::map<std::string, GameObject*> _boneObjects;
     std::map<std::string, platform::Rigidbody*> _bones;
 };
