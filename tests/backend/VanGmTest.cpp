@@ -3,6 +3,7 @@
 #include "backend/VanGmRemoteSettings.h"
 #include "backend/detail/InvariantText.h"
 #include "platform/json/Json.h"
+#include "platform/scene/GameObject.h"
 
 #include <locale>
 
@@ -239,6 +240,39 @@ TEST_F(Initialization, StorePageNamesTheStoreOfThePlatform) {
     EXPECT_EQ(platform::Device::OpenedUrls(),
               (std::vector<std::string>{"https://apps.apple.com/app/id1234567",
                                         "https://play.google.com/store/apps/details?id=com.stompix.game"}));
+}
+
+} // namespace
+
+namespace {
+
+platform::Routine WaitForAnswer(bool* answered, bool* done) {
+    co_await VanGm::WaitUntilWithTimeout([answered] { return *answered; }, 5).Wait();
+    *done = true;
+}
+
+TEST(WaitUntilWithTimeout, EndsOnTheAnswerOrAfterFiveSecondsOfGameTime) {
+    platform::Engine engine;
+    engine.Scenes().Register("Main", [](platform::Scene&) {});
+    engine.Boot("Main");
+    auto* host = platform::GameObject::Create("host")->AddComponent<platform::Component>();
+    bool answered = false;
+    bool done = false;
+    host->StartCoroutine(WaitForAnswer(&answered, &done));
+    engine.Advance(4.8f, 0.1f);
+    EXPECT_FALSE(done);
+    engine.Advance(0.3f, 0.1f);
+    EXPECT_TRUE(done);
+
+    // A stopped game clock waits for the answer alone.
+    done = false;
+    host->StartCoroutine(WaitForAnswer(&answered, &done));
+    platform::Time::SetTimeScale(0);
+    engine.Advance(60, 0.25f);
+    EXPECT_FALSE(done);
+    answered = true;
+    engine.Frame(0.1f);
+    EXPECT_TRUE(done);
 }
 
 } // namespace
