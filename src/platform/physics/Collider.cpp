@@ -74,7 +74,7 @@ void Collider::ShapeChanged() {
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (_registered) {
+    if (_registered && !_dirty) {
         return _attached;
     }
     return gameObject().GetComponentInParent<Rigidbody>();

@@ -57,7 +57,7 @@ public:
     void SetBounciness(float bounciness);
 
     /// The rigid body this collider moves with: on its own object or the nearest ancestor; nullptr
-    /// for a static collider. Reflects the hierarchy as of the last physics step.
+    /// for a static collider.
     Rigidbody* AttachedRigidbody() const;
 
     /// World-space bounding box of the shape at the transform's current placement.

@@ -2,6 +2,9 @@
 #include "platform/physics/Puppet.h"
 
 #include "PhysicsFixture.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/HumanSkeleton.h"
+#include "platform/anim/HumanoidAnimations.h"
 #include "platform/physics/HumanoidRagdoll.h"
 #include "platform/time/Time.h"
 
@@ -106,6 +109,22 @@ TEST_F(PuppetTest, FallsWhenDeadAndWhenTheWeightDropsToZero) {
     EXPECT_LT(HeadTop(), 0.5f);
     puppet->SetPinWeight(7);
     EXPECT_EQ(puppet->PinWeight(), 1.0f);
+}
+
+TEST_F(PuppetTest, FollowsThePosesItsAnimatorPlays) {
+    GameObject* model = figure.AnimatedRoot();
+    auto* animator = model->AddComponent<Animator>();
+    animator->SetController(HumanoidAnimations::Controller());
+    animator->SetAvatar(HumanSkeleton::FromBoneNames(model->transform()));
+    Run(1);
+    const float headTop = HeadTop();
+    animator->SetTrigger("Victory");
+    Run(1.5f);
+    // Arms up: both forearms end above the head, and the body still stands.
+    for (const char* arm : {"LeftLowerArm", "RightLowerArm"}) {
+        EXPECT_GT(figure.Bone(arm)->WorldCenterOfMass().y, headTop - 0.1f) << arm;
+    }
+    EXPECT_GT(HeadTop(), 0.95f * figure.RestHeadHeight());
 }
 
 } // namespace
