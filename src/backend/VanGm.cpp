@@ -22,10 +22,25 @@ using Status = VanGm::InitializationStatus;
 platform::Event<const nlohmann::json&, const VanGmGameSettings&> VanGm::Initialized;
 platform::Event<VanGm::InitializationStatus> VanGm::StatusChanged;
 VanLog VanGm::Log("VanGm", DebugLevels::Debug);
-std::unique_ptr<VanGmReporting> VanGm::_reporting;
-std::unique_ptr<VanGmLiveTune> VanGm::_liveTune;
-std::unique_ptr<VanGmPlayerProgress> VanGm::_playerProgress;
-std::shared_ptr<VanGmRemoteSettings> VanGm::_remoteSettings;
+
+namespace {
+
+struct ClientObjects {
+    std::unique_ptr<VanGmReporting> reporting;
+    std::unique_ptr<VanGmLiveTune> liveTune;
+    std::unique_ptr<VanGmPlayerProgress> playerProgress;
+    std::shared_ptr<VanGmRemoteSettings> remoteSettings;
+};
+
+// The client's objects live for the whole run and are deliberately not destroyed at exit: their
+// destructors unsubscribe from events defined in other files, which may be gone by then. Reset
+// destroys them in order.
+ClientObjects& Objects() {
+    static auto* objects = new ClientObjects();
+    return *objects;
+}
+
+} // namespace
 
 VanGm::WaitUntilWithTimeout::WaitUntilWithTimeout(std::function<bool()> predicate, float timeout)
     : _predicate(std::move(predicate)), _timeout(timeout) {}
@@ -45,21 +60,22 @@ platform::WaitUntil VanGm::WaitUntilWithTimeout::Wait() const {
 
 VanGm::VanGm(VanGmGameSettings gameSettings) {
     _gameSettings = std::move(gameSettings);
-    _reporting = std::make_unique<VanGmReporting>();
-    _liveTune = std::make_unique<VanGmLiveTune>();
-    _playerProgress = std::make_unique<VanGmPlayerProgress>(_gameSettings.PersistentProgressEnabled);
+    ClientObjects& objects = Objects();
+    objects.reporting = std::make_unique<VanGmReporting>();
+    objects.liveTune = std::make_unique<VanGmLiveTune>();
+    objects.playerProgress = std::make_unique<VanGmPlayerProgress>(_gameSettings.PersistentProgressEnabled);
 }
 
 VanGmReporting* VanGm::Reporting() {
-    return _reporting.get();
+    return Objects().reporting.get();
 }
 
 VanGmLiveTune* VanGm::LiveTune() {
-    return _liveTune.get();
+    return Objects().liveTune.get();
 }
 
 VanGmPlayerProgress* VanGm::PlayerProgress() {
-    return _playerProgress.get();
+    return Objects().playerProgress.get();
 }
 
 VanGmRemoteSettings* VanGm::RemoteSettings() {
@@ -67,10 +83,11 @@ VanGmRemoteSettings* VanGm::RemoteSettings() {
 }
 
 std::shared_ptr<VanGmRemoteSettings> VanGm::SharedRemoteSettings() {
-    if (!_remoteSettings) {
-        _remoteSettings = std::make_shared<VanGmRemoteSettings>();
+    auto& remoteSettings = Objects().remoteSettings;
+    if (!remoteSettings) {
+        remoteSettings = std::make_shared<VanGmRemoteSettings>();
     }
-    return _remoteSettings;
+    return remoteSettings;
 }
 
 void VanGm::SetStatus(InitializationStatus value) {
@@ -286,10 +303,11 @@ void VanGm::Reset() {
     VanGmIDFAController::Reset();
     VanGmConfig::AdvertisingIdReceived.Clear();
     InternetConnectionController::Reset();
-    _playerProgress.reset();
-    _liveTune.reset();
-    _reporting.reset();
-    _remoteSettings.reset();
+    ClientObjects& objects = Objects();
+    objects.playerProgress.reset();
+    objects.liveTune.reset();
+    objects.reporting.reset();
+    objects.remoteSettings.reset();
     VanGmRemoteSettings::ClearSettings();
     VanGmReporting::ClearAppsFlyerAttributionParameters();
     VanGmTransport::Reset();

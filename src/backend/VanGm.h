@@ -141,10 +141,6 @@ public:
     static VanLog Log;
 
 private:
-    static std::unique_ptr<VanGmReporting> _reporting;
-    static std::unique_ptr<VanGmLiveTune> _liveTune;
-    static std::unique_ptr<VanGmPlayerProgress> _playerProgress;
-    static std::shared_ptr<VanGmRemoteSettings> _remoteSettings;
     static inline int64_t _playerId = 0;
     static inline InitializationStatus _status = InitializationStatus::NotStarted;
     static inline bool _failedOnce = false;

@@ -11,14 +11,45 @@ platform::Event<bool, bool> VanGmIDFAController::IDFACustomUiAuthorizationInitia
 platform::Event<bool, bool, int> VanGmIDFAController::IDFANativeUiAuthorizationInitiated;
 VanLog VanGmIDFAController::_log("VanGmIDFAController", DebugLevels::Debug);
 
+namespace {
+
+struct RemoteSwitches {
+    std::unique_ptr<RemoteInt> interval;
+    std::unique_ptr<RemoteInt> initialThreshold;
+    std::unique_ptr<RemoteBool> enabled;
+    std::unique_ptr<RemoteBool> withCustomUi;
+};
+
+// Kept for the whole run and not destroyed at exit (a variable's destructor unsubscribes from
+// the remote-settings provider); Reset destroys them.
+RemoteSwitches& Switches() {
+    static auto* switches = new RemoteSwitches();
+    return *switches;
+}
+
+} // namespace
+
 void VanGmIDFAController::Initialize() {
-    if (!_idfaAuthorizationInterval) {
-        _idfaAuthorizationInterval = std::make_unique<RemoteInt>("idfaAuthorizationInterval", 3);
-        _idfaAuthorizationInitialThreshold =
-            std::make_unique<RemoteInt>("idfaAuthorizationInitialThreshold", 1);
-        _idfaAuthorizationEnabled = std::make_unique<RemoteBool>("idfaAuthorizationEnabled", true);
-        _idfaAuthorizationWithCustomUi = std::make_unique<RemoteBool>("idfaAuthorizationWithCustomUi", false);
+    RemoteSwitches& s = Switches();
+    if (!s.interval) {
+        s.interval = std::make_unique<RemoteInt>("idfaAuthorizationInterval", 3);
+        s.initialThreshold = std::make_unique<RemoteInt>("idfaAuthorizationInitialThreshold", 1);
+        s.enabled = std::make_unique<RemoteBool>("idfaAuthorizationEnabled", true);
+        s.withCustomUi = std::make_unique<RemoteBool>("idfaAuthorizationWithCustomUi", false);
     }
+}
+
+RemoteInt* VanGmIDFAController::IdfaAuthorizationInterval() {
+    return Switches().interval.get();
+}
+RemoteInt* VanGmIDFAController::IdfaAuthorizationInitialThreshold() {
+    return Switches().initialThreshold.get();
+}
+RemoteBool* VanGmIDFAController::IdfaAuthorizationEnabled() {
+    return Switches().enabled.get();
+}
+RemoteBool* VanGmIDFAController::IdfaAuthorizationWithCustomUi() {
+    return Switches().withCustomUi.get();
 }
 
 bool VanGmIDFAController::IsAuthorizationNeeded() {
@@ -36,7 +67,8 @@ void VanGmIDFAController::TryToInitiateAuthorization(bool /*overrideInterval*/, 
 }
 
 void VanGmIDFAController::TriggerRequestAuthorization(bool atStart, bool isInitial) {
-    const bool customUi = _idfaAuthorizationWithCustomUi && _idfaAuthorizationWithCustomUi->Value;
+    const RemoteBool* withCustomUi = IdfaAuthorizationWithCustomUi();
+    const bool customUi = withCustomUi && withCustomUi->Value;
     if (!customUi) {
         RequestAuthorization(false, false);
         return;
@@ -45,7 +77,8 @@ void VanGmIDFAController::TriggerRequestAuthorization(bool atStart, bool isIniti
 }
 
 void VanGmIDFAController::RequestAuthorization(bool /*atStart*/, bool /*isInitial*/) {
-    const bool enabled = !_idfaAuthorizationEnabled || _idfaAuthorizationEnabled->Value;
+    const RemoteBool* enabledSwitch = IdfaAuthorizationEnabled();
+    const bool enabled = !enabledSwitch || enabledSwitch->Value;
     if (!enabled || IDFAAuthorizationRequested()) {
         return;
     }
@@ -81,10 +114,11 @@ void VanGmIDFAController::SetIDFAAuthorizationTotalTryCount(int value) {
 }
 
 void VanGmIDFAController::Reset() {
-    _idfaAuthorizationInterval.reset();
-    _idfaAuthorizationInitialThreshold.reset();
-    _idfaAuthorizationEnabled.reset();
-    _idfaAuthorizationWithCustomUi.reset();
+    RemoteSwitches& s = Switches();
+    s.interval.reset();
+    s.initialThreshold.reset();
+    s.enabled.reset();
+    s.withCustomUi.reset();
     _callback = nullptr;
     _status = vantor::IDFAAuthorizationStatus::NotNecessary;
     AuthorizationStatusChanged.Clear();

@@ -62,10 +62,10 @@ public:
     static void SetIDFAAuthorizationTotalTryCount(int value);
 
     /// The remote variables (nullptr before Initialize).
-    static RemoteInt* IdfaAuthorizationInterval() { return _idfaAuthorizationInterval.get(); }
-    static RemoteInt* IdfaAuthorizationInitialThreshold() { return _idfaAuthorizationInitialThreshold.get(); }
-    static RemoteBool* IdfaAuthorizationEnabled() { return _idfaAuthorizationEnabled.get(); }
-    static RemoteBool* IdfaAuthorizationWithCustomUi() { return _idfaAuthorizationWithCustomUi.get(); }
+    static RemoteInt* IdfaAuthorizationInterval();
+    static RemoteInt* IdfaAuthorizationInitialThreshold();
+    static RemoteBool* IdfaAuthorizationEnabled();
+    static RemoteBool* IdfaAuthorizationWithCustomUi();
 
     /// Forgets the remote variables, the callback and every subscriber (process start).
     static void Reset();
@@ -73,10 +73,6 @@ public:
     static VanLog _log;
 
 private:
-    static inline std::unique_ptr<RemoteInt> _idfaAuthorizationInterval;
-    static inline std::unique_ptr<RemoteInt> _idfaAuthorizationInitialThreshold;
-    static inline std::unique_ptr<RemoteBool> _idfaAuthorizationEnabled;
-    static inline std::unique_ptr<RemoteBool> _idfaAuthorizationWithCustomUi;
     static inline std::function<void()> _callback;
     static inline vantor::IDFAAuthorizationStatus _status = vantor::IDFAAuthorizationStatus::NotNecessary;
 };
