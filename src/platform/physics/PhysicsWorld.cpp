@@ -523,15 +523,13 @@ void PhysicsWorld::Unregister(ConfigurableJoint& j) {
         return;
     }
     j.RemoveConstraint();
-    j._linkedOwn = nullptr;
-    j._linkedConnected = nullptr;
-    j.Relink();
+    j._registered = false;
+    j.Relink(); // unregistered: leaves the joint lists of both bodies
     const auto i = static_cast<size_t>(j._listIndex);
     _joints[i] = _joints.back();
     _joints[i]->_listIndex = static_cast<int>(i);
     _joints.pop_back();
     j._listIndex = -1;
-    j._registered = false;
 }
 
 void PhysicsWorld::RemoveJointConstraints(Rigidbody& rb) {
