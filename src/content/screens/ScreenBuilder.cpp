@@ -12,10 +12,10 @@ std::string ObjectName(const std::string& element) {
 } // namespace
 
 void ScreenBuilder::ApplyRect(const std::string& element, platform::RectTransform& rect) const {
-    const ElementSpec& spec = _content.Element(element);
-    rect.Set(spec.anchorMin, spec.anchorMax, spec.pivot, spec.pos, spec.size);
-    if (spec.scale != 1) {
-        rect.transform().SetLocalScale(platform::Vec3(spec.scale, spec.scale, 1));
+    const ElementStyle& style = _content.Element(element);
+    rect.Set(style.anchorMin, style.anchorMax, style.pivot, style.pos, style.size);
+    if (style.scale != 1) {
+        rect.transform().SetLocalScale(platform::Vec3(style.scale, style.scale, 1));
     }
 }
 
@@ -28,33 +28,33 @@ platform::RectTransform* ScreenBuilder::Rect(const std::string& element,
 
 platform::Image* ScreenBuilder::Image(const std::string& element, platform::RectTransform& parent) const {
     platform::RectTransform* rect = Rect(element, parent);
-    const ElementSpec& spec = _content.Element(element);
+    const ElementStyle& style = _content.Element(element);
     platform::Image* image = rect->gameObject().AddComponent<platform::Image>();
-    image->SetColor(spec.color.value_or(platform::Color(1)));
-    if (!spec.sprite.empty()) {
-        image->SetSprite(platform::SpriteLibrary::Find(spec.sprite));
+    image->SetColor(style.color.value_or(platform::Color(1)));
+    if (!style.sprite.empty()) {
+        image->SetSprite(platform::SpriteLibrary::Find(style.sprite));
     }
-    image->SetRaycastTarget(spec.raycast.value_or(true));
+    image->SetRaycastTarget(style.raycast.value_or(true));
     return image;
 }
 
 platform::RawImage* ScreenBuilder::RawImage(const std::string& element,
                                             platform::RectTransform& parent) const {
     platform::RectTransform* rect = Rect(element, parent);
-    const ElementSpec& spec = _content.Element(element);
+    const ElementStyle& style = _content.Element(element);
     platform::RawImage* image = rect->gameObject().AddComponent<platform::RawImage>();
-    image->SetColor(spec.color.value_or(platform::Color(1)));
-    image->SetRaycastTarget(spec.raycast.value_or(true));
+    image->SetColor(style.color.value_or(platform::Color(1)));
+    image->SetRaycastTarget(style.raycast.value_or(true));
     return image;
 }
 
-void ScreenBuilder::Style(const ElementSpec& spec, platform::Label& label) const {
-    label.SetText(spec.text.value_or(""));
-    label.SetFontSize(spec.fontSize);
-    label.SetColor(spec.color.value_or(platform::Color(1)));
-    label.SetAlignment(spec.align);
-    label.SetBold(spec.bold);
-    label.SetRaycastTarget(spec.raycast.value_or(false));
+void ScreenBuilder::Style(const ElementStyle& style, platform::Label& label) const {
+    label.SetText(style.text.value_or(""));
+    label.SetFontSize(style.fontSize);
+    label.SetColor(style.color.value_or(platform::Color(1)));
+    label.SetAlignment(style.align);
+    label.SetBold(style.bold);
+    label.SetRaycastTarget(style.raycast.value_or(false));
 }
 
 platform::Label* ScreenBuilder::Label(const std::string& element, platform::RectTransform& parent) const {
@@ -65,15 +65,15 @@ platform::Label* ScreenBuilder::Label(const std::string& element, platform::Rect
 }
 
 void ScreenBuilder::AddCaption(const std::string& element, platform::RectTransform& parent) const {
-    const ElementSpec& spec = _content.Element(element);
-    if (!spec.text) {
+    const ElementStyle& style = _content.Element(element);
+    if (!style.text) {
         return;
     }
     platform::RectTransform* rect = platform::UiFactory::CreateRect("Text", parent);
     platform::UiFactory::Stretch(*rect);
     platform::Label* label = rect->gameObject().AddComponent<platform::Label>();
-    ElementSpec caption = spec;
-    caption.color = spec.textColor.value_or(platform::Color(1));
+    ElementStyle caption = style;
+    caption.color = style.textColor.value_or(platform::Color(1));
     caption.raycast = false;
     Style(caption, *label);
 }

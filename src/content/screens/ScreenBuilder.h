@@ -1,5 +1,5 @@
 #pragma once
-// Makes UI elements from the element specs of ScreenContent: every element gets its rect, and
+// Makes UI elements from the element styles of ScreenContent: every element gets its rect, and
 // its graphic (image, label, button) its colour, sprite and text. The object is named after the
 // last part of the element's name ("gameOver.claim" -> "claim").
 #include "content/screens/ScreenContent.h"
@@ -24,9 +24,9 @@ public:
     /// An element with an Image (no sprite: a plain rect of the colour).
     platform::Image* Image(const std::string& element, platform::RectTransform& parent) const;
     platform::RawImage* RawImage(const std::string& element, platform::RectTransform& parent) const;
-    /// An element with a Label (no pointer hits unless the spec asks for them).
+    /// An element with a Label (no pointer hits unless the style asks for them).
     platform::Label* Label(const std::string& element, platform::RectTransform& parent) const;
-    /// An element with an Image and a button of type B; the spec's text goes on a child label
+    /// An element with an Image and a button of type B; the style's text goes on a child label
     /// "Text" filling the button.
     template <class B = platform::Button>
     B* Button(const std::string& element, platform::RectTransform& parent) const {
@@ -35,14 +35,14 @@ public:
         AddCaption(element, *image->GetRectTransform());
         return button;
     }
-    /// Applies the spec's rect to an existing element.
+    /// Applies the style's rect to an existing element.
     void ApplyRect(const std::string& element, platform::RectTransform& rect) const;
     /// The text of "texts".
     const std::string& Text(const std::string& name) const { return _content.Text(name); }
 
 private:
     void AddCaption(const std::string& element, platform::RectTransform& parent) const;
-    void Style(const ElementSpec& spec, platform::Label& label) const;
+    void Style(const ElementStyle& style, platform::Label& label) const;
 
     const ScreenContent& _content;
 };

@@ -320,7 +320,7 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
                 break;
             }
             Reader er("layout.json", value, at);
-            ElementSpec e;
+            ElementStyle e;
             if (er.Has("stretch") && er.Bool("stretch")) {
                 e.anchorMin = platform::Vec2(0);
                 e.anchorMax = platform::Vec2(1);
@@ -404,8 +404,8 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
     return r.Error();
 }
 
-const ElementSpec& ScreenContent::Element(const std::string& name) const {
-    static const ElementSpec kDefault;
+const ElementStyle& ScreenContent::Element(const std::string& name) const {
+    static const ElementStyle kDefault;
     const auto it = _elements.find(name);
     if (it == _elements.end()) {
         platform::Log::Error("layout.json: elements." + name + ": missing");

@@ -4,7 +4,7 @@
 // flags (flags.json) and the leagues (leagues.json). Loading checks every value it reads; a file
 // that is wrong makes Load fail with a message naming the file, the JSON path and what was
 // expected. Sprites and flags are registered in the SpriteLibrary.
-#include "content/screens/ElementSpec.h"
+#include "content/screens/ElementStyle.h"
 #include "screens/elements/CountryFlagsContainer.h"
 #include "screens/elements/LeagueData.h"
 
@@ -26,7 +26,7 @@ public:
     std::string LoadDefault();
 
     /// The element named `name`; a missing one is a content fault: logged, defaults used.
-    const ElementSpec& Element(const std::string& name) const;
+    const ElementStyle& Element(const std::string& name) const;
     bool HasElement(const std::string& name) const { return _elements.count(name) > 0; }
     /// A text of "texts"; missing: logged, "".
     const std::string& Text(const std::string& name) const;
@@ -49,7 +49,7 @@ private:
     std::string LoadLeagues(const std::filesystem::path& file);
 
     platform::Vec2 _referenceResolution{1125, 2436};
-    std::map<std::string, ElementSpec> _elements;
+    std::map<std::string, ElementStyle> _elements;
     std::vector<std::string> _elementNames;
     std::map<std::string, std::string> _texts;
     nlohmann::json _values = nlohmann::json::object();

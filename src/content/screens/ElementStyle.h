@@ -16,7 +16,7 @@
 
 namespace stompix {
 
-struct ElementSpec {
+struct ElementStyle {
     platform::Vec2 anchorMin{0.5f};
     platform::Vec2 anchorMax{0.5f};
     platform::Vec2 pivot{0.5f};
