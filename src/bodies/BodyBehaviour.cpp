@@ -21,6 +21,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stompix {
@@ -31,6 +32,7 @@ namespace {
 constexpr float DownwardSteeringFactor = 20.0f;
 constexpr float UpwardSteeringFactor = 2.0f;
 constexpr float LookAtDuration = 0.8f;
+constexpr float WalkStepDuration = 0.2f;
 constexpr float MinAttackInterval = 0.5f;
 constexpr float MaxAttackInterval = 2.0f;
 
@@ -80,6 +82,7 @@ void BodyBehaviour::Initialize(std::shared_ptr<CharData> stat) {
     if (platform::Transform* mover = Mover()) {
         _movementBehaviour = std::make_unique<MovementBehaviour>(*mover, stat);
     }
+    _animationBehaviour.Initialize(this);
     if (_movementBehaviour) {
         _movementBehaviour->Initialize();
     }
@@ -160,8 +163,31 @@ void BodyBehaviour::FixedUpdate() {
     if (_movementBehaviour) {
         _movementBehaviour->Tick();
     }
+    KeepMoverWithBody();
     if (platform::Rigidbody* ragdoll = _ragdoll.Get()) {
         ragdoll->AddForce(_inputForce + Vec3(0, _balanceForce, 0), platform::ForceMode::Force);
+    }
+}
+
+void BodyBehaviour::KeepMoverWithBody() {
+    // The puppet carries the body after its mover with an unbounded spring, so a mover walking
+    // on through a blocking opponent would drag the body through it.
+    platform::Transform* mover = Mover();
+    platform::Rigidbody* ragdoll = _ragdoll.Get();
+    if (!_isAlive || !mover || !ragdoll) {
+        return;
+    }
+    platform::Rigidbody* carrier = _mover->GetComponent<platform::Rigidbody>();
+    const Vec3 at = carrier ? carrier->Position() : mover->Position();
+    const float body = ragdoll->Position().x;
+    const float x = std::clamp(at.x, body - MaxMoverLead, body + MaxMoverLead);
+    if (x == at.x) {
+        return;
+    }
+    if (carrier) {
+        carrier->SetPosition(Vec3(x, at.y, at.z));
+    } else {
+        mover->SetPosition(Vec3(x, at.y, at.z));
     }
 }
 
@@ -176,6 +202,15 @@ void BodyBehaviour::Move(float dir) {
         dir = 0;
     }
     _isMoving = dir != 0;
+    if (dir == 0) {
+        _animationBehaviour.ToggleWalk(false, 0, 0);
+        if (!_isAttacking) {
+            _animationBehaviour.Stop();
+        }
+    } else {
+        _animationBehaviour.ToggleWalk(true, WalkStepDuration, dir);
+        _animationBehaviour.ChangeWalkSpeed(std::abs(dir));
+    }
     if (_movementBehaviour) {
         _movementBehaviour->SetMovementDirection(dir);
     }
@@ -205,12 +240,14 @@ void BodyBehaviour::ToggleAttacking(bool toggle) {
         }
     } else {
         StopAttackRoutine();
+        _animationBehaviour.ToggleAttack(false);
     }
 }
 
 platform::Routine BodyBehaviour::AttackRoutine() {
     while (_isAttacking) {
         const float interval = platform::Random::Range(MinAttackInterval, MaxAttackInterval);
+        _animationBehaviour.ToggleAttack(true);
         co_await platform::WaitForSeconds{interval};
     }
 }
@@ -303,6 +340,7 @@ void BodyBehaviour::Kill() {
 
 void BodyBehaviour::OnBodyPartDestructed(BodyPartBehaviour* part) {
     const BodyPart type = part->Type();
+    _animationBehaviour.RemoveAttackType(type);
     if (type == BodyPart::Head || type == BodyPart::Body) {
         _canPickWeapon = false;
         for (const auto& ref : _bodyParts) {

@@ -1,6 +1,7 @@
 #pragma once
 // The root of one fighter's body: a physical puppet dressed in voxel parts.
 #include "bodies/BodyPart.h"
+#include "bodies/animation/AnimationBehaviour.h"
 #include "platform/event/Event.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
@@ -42,6 +43,10 @@ public:
     static constexpr float KnockBackSpeed = 10.0f;
     /// Real seconds after an accepted hit during which further hits are ignored.
     static constexpr float HitCoolDown = 0.5f;
+    /// How far along the arena the mover may run ahead of, or stay behind, the ragdoll's root
+    /// (metres): a body held up by its opponent holds its mover up too, and a knock-back carries
+    /// the mover along.
+    static constexpr float MaxMoverLead = 0.15f;
 
     BodyBehaviour();
     ~BodyBehaviour() override;
@@ -70,6 +75,10 @@ public:
     /// A mounted weapon model (normally hidden; at most one is shown at a time).
     void AddWeapon(WeaponBehaviour* weapon);
     const std::vector<platform::Ref<WeaponBehaviour>>& Weapons() const { return _weapons; }
+    /// Walk, attack and IK animation of this body (content fills it before Initialize; the
+    /// fighter controller turns IK off and plays the victory through it).
+    AnimationBehaviour& GetAnimationBehaviour() { return _animationBehaviour; }
+    const AnimationBehaviour& GetAnimationBehaviour() const { return _animationBehaviour; }
     /// Upward force added to the ragdoll root every physics step, newtons (default 500).
     float BalanceForce() const { return _balanceForce; }
     void SetBalanceForce(float force) { _balanceForce = force; }
@@ -144,8 +153,9 @@ public:
     /// Every voxel under the body, collected at Initialize.
     const std::vector<platform::Ref<VoxelBehaviour>>& Voxels() const { return _voxels; }
 
-    /// Every physics step while initialized: the movement logic's tick, then the steering and
-    /// balance forces on the ragdoll root.
+    /// Every physics step while initialized: the movement logic's tick (the mover kept within
+    /// MaxMoverLead of the living ragdoll's root), then the steering and balance forces on the
+    /// ragdoll root.
     void FixedUpdate() override;
 
     /// Voxel listener: a voxel of this body was touched.
@@ -156,6 +166,7 @@ public:
 private:
     platform::Routine AttackRoutine();
     void TweenPinWeight(float to, float duration);
+    void KeepMoverWithBody();
     bool AttackRoutineRunning() const;
     void StopAttackRoutine();
 
@@ -163,6 +174,7 @@ private:
     platform::Ref<platform::GameObject> _root;
     platform::Ref<platform::Rigidbody> _ragdoll;
     platform::Ref<platform::Rigidbody> _head;
+    AnimationBehaviour _animationBehaviour;
     std::vector<platform::Ref<WeaponBehaviour>> _weapons;
     float _balanceForce = 500.0f;
     std::unique_ptr<MovementBehaviour> _movementBehaviour;

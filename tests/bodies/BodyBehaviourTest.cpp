@@ -1,6 +1,7 @@
 // The body: hit cool-down on real time, damage and death, knock-back, voxel passes, part losses
 // and what they take with them, weapons, steering and the forces on the ragdoll root.
 #include "BodyFixture.h"
+#include "bodies/animation/AnimationBehaviour.h"
 #include "fighters/MovementBehaviour.h"
 #include "fighters/WeaponBehaviour.h"
 #include "fighters/WeaponData.h"
@@ -14,6 +15,17 @@ using namespace stompix;
 using testsupport::BodyTest;
 
 namespace {
+
+/// An attack that only counts how it is driven.
+class CountingAnimation : public BaseAnimation {
+public:
+    explicit CountingAnimation(AnimationType type) { SetAnimationType(type); }
+    void Play() override { ++plays; }
+    void Stop() override {}
+    void Reset() override { ++resets; }
+    int plays = 0;
+    int resets = 0;
+};
 
 const std::vector<BodyPart> kAllParts = {BodyPart::Body,     BodyPart::Head,    BodyPart::LeftArm,
                                          BodyPart::RightArm, BodyPart::LeftLeg, BodyPart::RightLeg};
@@ -49,6 +61,8 @@ protected:
             w->SetActive(false);
             target.body->AddWeapon(weapon);
         }
+        punch = std::make_shared<CountingAnimation>(AnimationType::RightPunch);
+        target.body->GetAnimationBehaviour().AddAnimation(punch);
         target.body->Initialize(target.stat);
         target.body->Hit.Subscribe([this](const HitData&) { events.push_back("Hit"); });
         target.body->Died.Subscribe([this] { events.push_back("Died"); });
@@ -69,6 +83,7 @@ protected:
     std::map<BodyPart, BodyPartBehaviour*> parts;
     std::vector<std::string> events;
     std::map<BodyPartBehaviour*, int> lost;
+    std::shared_ptr<CountingAnimation> punch;
 };
 
 TEST_F(Bodies, CollectsEnabledPartsInHierarchyOrderAndIgnoresItsOwnCollisions) {
@@ -240,6 +255,50 @@ TEST_F(Bodies, BalanceAndSteeringForcesPushTheRootEveryStepAlsoAfterDeath) {
     const float before = target.ragdoll->Velocity().y;
     Step(50); // one second
     EXPECT_NEAR(target.ragdoll->Velocity().y - before, 500.0f / 50.0f, 0.3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Bodies, AttackCycleSwingsEveryHalfToTwoGameSecondsUntilStopped) {
+    target.body->ToggleAttacking(true);
+    EXPECT_EQ(punch->plays, 1); // the first swing at once
+    target.body->ToggleAttacking(true);
+    EXPECT_EQ(punch->plays, 1); // one cycle at a time
+    engine.Advance(10, 0.05f);
+    EXPECT_GE(punch->plays, 1 + 5);
+    EXPECT_LE(punch->plays, 1 + 20);
+
+    // Slow motion stretches the cadence twentyfold.
+    const int before = punch->plays;
+    Time::SetTimeScale(0.05f);
+    engine.Advance(1.5f, 0.05f);
+    EXPECT_LE(punch->plays - before, 1);
+    Time::SetTimeScale(1);
+
+    target.body->ToggleAttacking(false);
+    EXPECT_FALSE(target.body->IsAttacking());
+    const int stopped = punch->plays;
+    EXPECT_GE(punch->resets, 1); // the swing is put back
+    engine.Advance(5, 0.05f);
+    EXPECT_EQ(punch->plays, stopped);
+}
+
+TEST_F(Bodies, ALostArmTakesItsAttackWithIt) {
+    parts[BodyPart::RightArm]->Destruct();
+    EXPECT_TRUE(target.body->GetAnimationBehaviour().Attacks().empty());
+    target.body->ToggleAttacking(true);
+    engine.Advance(3, 0.05f);
+    EXPECT_EQ(punch->plays, 0);
+}
+
+TEST_F(Bodies, WalkingFollowsTheMoveDirection) {
+    target.body->Move(Vec2(0.5f, 0));
+    EXPECT_TRUE(target.body->GetAnimationBehaviour().IsWalking());
+    target.body->Stop();
+    EXPECT_FALSE(target.body->GetAnimationBehaviour().IsWalking());
+    EXPECT_GE(punch->resets, 1); // standing still without attacking puts the motions back
 }
 
 } // namespace

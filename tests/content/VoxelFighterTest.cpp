@@ -1,6 +1,7 @@
 // The authored voxel fighter on a real physics world: what the model holds, how the template is
 // put together, and how the body stands, walks, takes a knock-back, dies and lies down.
 #include "bodies/BodyBehaviour.h"
+#include "bodies/BodyFixture.h"
 #include "bodies/BodyPartBehaviour.h"
 #include "bodies/VoxelBehaviour.h"
 #include "content/bodies/FighterLayers.h"
@@ -14,6 +15,7 @@
 #include "fighters/WeaponBehaviour.h"
 #include "fighters/WeaponData.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/physics/Puppet.h"
 
@@ -174,6 +176,45 @@ TEST_F(VoxelFighters, ADeadFighterFallsAndLiesDownDespiteTheBalanceForce) {
         Step(50);
         EXPECT_LT(HeadHeight(f), 0.4f);
         EXPECT_LT(HipsHeight(f), 0.3f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VoxelFighters, AttacksLandWithinTheDetectorsReachAndNotBeyond) {
+    GameObject::Create("Time")->AddComponent<TimeBehaviour>()->SetSlowDownActive(false);
+    for (float distance : {0.9f, 2.0f}) {
+        VoxelFighter a = Spawn({-distance / 2, 0, 0});
+        FighterLook left;
+        left.facesLeft = true;
+        VoxelFighter b = Spawn({distance / 2, 0, 0}, left);
+        auto bStat = std::make_shared<CharData>("B", nullptr, 200, 25, 25);
+        b.body->Initialize(bStat);
+        auto* owner = a.root->AddComponent<testsupport::TestFighter>();
+        owner->Set(a.body, stat);
+        for (DamageSource* s : a.root->GetComponentsInChildren<DamageSource>(true)) {
+            s->SetOwner(owner);
+        }
+        a.puppetConnector->SetIsKinematic(false);
+        b.puppetConnector->SetIsKinematic(false);
+        int hits = 0;
+        b.body->Hit.Subscribe([&](const HitData&) { ++hits; });
+        Step(25);
+        a.body->ToggleAttacking(true);
+        Step(250); // five seconds of swings
+        a.body->ToggleAttacking(false);
+        if (distance < a.detector->Range()) {
+            EXPECT_GE(hits, 2) << distance;
+            EXPECT_LT(bStat->Health(), 200);
+        } else {
+            EXPECT_EQ(hits, 0) << distance;
+        }
+        EXPECT_TRUE(Upright(a, 0.3f));
+        GameObject::Destroy(a.root);
+        GameObject::Destroy(b.root);
+        Step();
     }
 }
 

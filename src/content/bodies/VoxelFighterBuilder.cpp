@@ -3,6 +3,10 @@
 #include "bodies/BodyBehaviour.h"
 #include "bodies/BodyPartBehaviour.h"
 #include "bodies/VoxelBehaviour.h"
+#include "bodies/animation/AnimationBehaviour.h"
+#include "bodies/animation/PhysicAnimation.h"
+#include "bodies/animation/PolyIk.h"
+#include "bodies/animation/TweenAnimation.h"
 #include "content/bodies/FighterLayers.h"
 #include "fighters/DamageSource.h"
 #include "fighters/HealthBarBehaviour.h"
@@ -85,6 +89,7 @@ public:
         auto* animator = model->AddComponent<platform::Animator>();
         animator->SetController(platform::HumanoidAnimations::Controller());
         animator->SetAvatar(platform::HumanSkeleton::FromBoneNames(model->transform()));
+        _animator = animator;
         GameObject* ragdoll = GameObject::Create("Ragdoll", &bodyObject->transform());
         ragdoll->transform().SetLocalRotation(_facing);
         f.puppet = ragdoll->AddComponent<platform::Puppet>();
@@ -102,6 +107,7 @@ public:
             }
         }
         f.body->SetBalanceForce(_model.balanceForce);
+        BuildAnimation(*model, f.body->GetAnimationBehaviour());
 
         f.puppetConnector = BuildConnector();
         f.detector = BuildDetector(*model);
@@ -147,6 +153,18 @@ private:
                            [&](const BodyPartSpec& p) { return p.bone == bone; });
     }
 
+    /// Whether a bone carries the torso or the head (the others are limbs).
+    bool IsTrunk(const std::string& bone) const {
+        for (std::string b = bone; !b.empty(); b = Bone(b).parent) {
+            for (const BodyPartSpec& part : _model.parts) {
+                if (part.bone == b) {
+                    return part.type == BodyPart::Body || part.type == BodyPart::Head;
+                }
+            }
+        }
+        return true;
+    }
+
     void BuildBones(GameObject& ragdoll, platform::Puppet& puppet) {
         std::vector<platform::Collider*> colliders;
         for (size_t i = 0; i < _model.bones.size(); ++i) {
@@ -157,7 +175,7 @@ private:
             const bool nested = i > 0 && !IsPartRoot(b.name);
             GameObject* parent = nested ? _boneObjects.at(b.parent) : &ragdoll;
             GameObject* g = GameObject::Create(b.name, &parent->transform());
-            g->SetLayer(FighterLayers::Ragdoll);
+            g->SetLayer(IsTrunk(b.name) ? FighterLayers::Ragdoll : FighterLayers::Limb);
             g->transform().SetLocalPosition(nested ? Scaled(b.position - Bone(b.parent).position)
                                                    : Scaled(b.position));
             auto* rb = g->AddComponent<platform::Rigidbody>();
@@ -350,6 +368,100 @@ private:
         }
     }
 
+    /// A point of the model, under `parent` (whose own placement in the model is `parentAt`,
+    /// squashed in height by `heightScale`).
+    GameObject* Point(GameObject& parent, const std::string& name, const Vec3& at, float heightScale = 1) {
+        GameObject* g = GameObject::Create(name, &parent.transform());
+        const Vec3 p = Scaled(at);
+        g->transform().SetLocalPosition(Vec3(p.x, p.y / heightScale, p.z));
+        _points[name] = g;
+        return g;
+    }
+
+    void BuildAnimation(GameObject& model, AnimationBehaviour& animation) {
+        const AnimationRig& rig = _model.animation;
+        GameObject* targets = GameObject::Create("IkTargets", &model.transform());
+        // The walk lifts each foot target by a fixed 0.9 of its own units; this container
+        // decides how far that is.
+        GameObject* feet = GameObject::Create("FootTargets", &model.transform());
+        feet->transform().SetLocalScale(Vec3(1, rig.footTargetHeightScale, 1));
+        for (const ModelPoint& p : rig.footTargets) {
+            Point(*feet, p.name, p.position, rig.footTargetHeightScale);
+        }
+        for (const ModelPoint& p : rig.targets) {
+            Point(*targets, p.name, p.position);
+        }
+        for (const ModelPoint& p : rig.poles) {
+            Point(*targets, p.name, p.position);
+        }
+
+        auto* ik = model.AddComponent<PolyIk>();
+        auto find = [this](const char* name) -> platform::Transform* {
+            auto it = _points.find(name);
+            return it == _points.end() ? nullptr : &it->second->transform();
+        };
+        ik->animator = _animator;
+        ik->leftFootTarget = &_points.at(rig.footTargets[0].name)->transform();
+        ik->rightFootTarget = &_points.at(rig.footTargets[1].name)->transform();
+        ik->LeftHandTarget = find("LeftHandTarget");
+        ik->rightHandTarget = find("RightHandTarget");
+        ik->lookAtTarget = find("LookAtTarget");
+        ik->leftFootPole = find("LeftKneePole");
+        ik->rightFootPole = find("RightKneePole");
+        ik->LeftHandPole = find("LeftElbowPole");
+        ik->rightHandPole = find("RightElbowPole");
+        animation.SetAnimator(_animator);
+        animation.SetPolyIk(ik);
+
+        GameObject* waypoints = GameObject::Create("Waypoints", &model.transform());
+        int n = 0;
+        for (const AnimationSpec& spec : rig.animations) {
+            const std::string prefix = spec.type + std::to_string(n++);
+            if (spec.kind == AnimationSpec::Kind::Tween) {
+                auto tween = std::make_shared<TweenAnimation>();
+                tween->SetAnimationType(TypeOf(spec.type));
+                tween->SetTarget(TweenTarget(spec.target));
+                for (size_t w = 0; w < spec.path.size(); ++w) {
+                    tween->AddWaypoint(
+                        &Point(*waypoints, prefix + "Waypoint" + std::to_string(w), spec.path[w])
+                             ->transform());
+                }
+                tween->SetDuration(spec.duration);
+                tween->SetDelay(spec.delay);
+                tween->SetLooping(spec.loop);
+                animation.AddAnimation(tween);
+            } else {
+                auto push = std::make_shared<PhysicAnimation>();
+                push->SetAnimationType(TypeOf(spec.type));
+                push->SetTarget(_bones.at(spec.target));
+                push->SetForce(spec.force);
+                push->SetForceTargetPoint(
+                    &Point(*waypoints, prefix + "ForceTarget", spec.forceTarget)->transform());
+                animation.AddAnimation(push);
+            }
+        }
+    }
+
+    /// What a tween of `name` moves: a bone is moved through its pin (the animator owns the bone
+    /// itself), anything else is a point or end point of the model.
+    platform::Transform* TweenTarget(const std::string& name) const {
+        if (auto pin = _pins.find(name); pin != _pins.end()) {
+            return &pin->second->transform();
+        }
+        if (auto point = _points.find(name); point != _points.end()) {
+            return &point->second->transform();
+        }
+        return &_animated.at(name)->transform();
+    }
+
+    static AnimationType TypeOf(const std::string& name) {
+        static const std::map<std::string, AnimationType> kTypes = {
+            {"LeftKick", AnimationType::LeftKick},   {"RightKick", AnimationType::RightKick},
+            {"LeftPunch", AnimationType::LeftPunch}, {"RightPunch", AnimationType::RightPunch},
+            {"LeftStep", AnimationType::LeftStep},   {"RightStep", AnimationType::RightStep}};
+        return kTypes.at(name);
+    }
+
     platform::Rigidbody* BuildConnector() {
         GameObject* g = GameObject::Create("PuppetConnector", &_root.transform());
         g->transform().SetLocalPosition(_facing * Scaled(_model.connectorPosition));
@@ -397,6 +509,8 @@ private:
     platform::Quat _facing = platform::math::Identity();
     std::map<std::string, GameObject*> _animated;
     std::map<std::string, GameObject*> _pins;
+    std::map<std::string, GameObject*> _points;
+    platform::Animator* _animator = nullptr;
     std::map<std::string, GameObject*> _boneObjects;
     std::map<std::string, platform::Rigidbody*> _bones;
 };
