@@ -302,3 +302,29 @@ TEST_F(Bodies, WalkingFollowsTheMoveDirection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Bodies, TheMoverStaysWithABodyThatCannotFollowIt) {
+    // Nothing carries this ragdoll after its mover, as an opponent in the way would not.
+    target.ragdoll->SetIsKinematic(true);
+    target.body->Move(Vec2(1, 0));
+    Step(50);
+    const float hips = target.ragdoll->Position().x;
+    EXPECT_NEAR(target.body->Mover()->Position().x, hips + BodyBehaviour::MaxMoverLead, 1e-3f);
+
+    // A body knocked away takes its mover along.
+    target.body->Stop();
+    target.ragdoll->SetVelocity(Vec3(-5, 0, 0));
+    Step(25);
+    EXPECT_NEAR(target.body->Mover()->Position().x,
+                target.ragdoll->Position().x + BodyBehaviour::MaxMoverLead, 1e-3f);
+
+    // A dead body's mover stays where it is.
+    target.body->Kill();
+    const float mover = target.body->Mover()->Position().x;
+    Step(25);
+    EXPECT_FLOAT_EQ(target.body->Mover()->Position().x, mover);
+}
+
+} // namespace
