@@ -1,5 +1,6 @@
 #include "bodies/Destructible.h"
 
+#include "bodies/animation/LayerMaskHelpers.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -27,7 +28,7 @@ void Destructible::AddPart(platform::Rigidbody* part) {
 }
 
 void Destructible::OnTriggerEnter(platform::Collider& other) {
-    if (_isActive && _interactionLayer.Contains(other.gameObject().Layer())) {
+    if (_isActive && LayerMaskHelpers::Contains(_interactionLayer, other.gameObject().Layer())) {
         Destruct();
     }
 }
