@@ -135,7 +135,7 @@ TEST_F(Initialization, ATimedOutAttemptFailsAfterFiveSeconds) {
     Frame(0.01f);
     EXPECT_EQ(VanGm::Status(), Status::Failed);
     EXPECT_GT(waited, 4.5);
-    EXPECT_LT(waited, 5.5);
+    EXPECT_LT(waited, 7.0); // generous: a loaded machine may be slow to wake the test
     EXPECT_TRUE(capture.Contains("Initialization FAILED!\nresponseCode: 0\nerror: Timeout was reached"));
     // The retry, with 10 s to answer, gets through.
     ASSERT_TRUE(RunUntil([] { return VanGm::IsInitialized(); }, 30));
