@@ -32,6 +32,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
         ->check(CLI::ExistingFile);
     cli.add_option("--width", out.width, "Window width in pixels")->check(CLI::Range(320, 7680));
     cli.add_option("--height", out.height, "Window height in pixels")->check(CLI::Range(240, 4320));
+    int levels = 0;
+    auto* levelsOpt = cli.add_option("--levels", levels, "Headless: play this many levels, then stop")
+                          ->check(CLI::Range(1, 1000000));
+    cli.add_flag("--upgrades", out.upgrades, "Headless: the bot buys the upgrades it can afford");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -44,6 +48,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     }
     if (seedOpt->count() > 0) {
         out.seed = seed;
+    }
+    if (levelsOpt->count() > 0) {
+        out.levels = levels;
     }
     return std::nullopt;
 }

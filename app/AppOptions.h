@@ -18,6 +18,8 @@ struct AppOptions {
     std::string caFile;
     int width = 540;
     int height = 960;
+    std::optional<int> levels;    // headless: stop after this many levels (10 without --frames)
+    bool upgrades = false;        // headless: the bot buys the upgrades it can afford
 };
 
 /// Parses argv. Returns the exit code to stop with (0 after --help/--version, 2 for a bad

@@ -2,6 +2,8 @@
 // boots the engine and runs frames until the frame budget is spent or the game quits.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
@@ -10,6 +12,9 @@
 #include <thread>
 
 #include "AppOptions.h"
+#include "content/levels/GameScene.h"
+#include "data/player/PlayerData.h"
+#include "flow/HeadlessBot.h"
 #include "foundation/VanLog.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/DataDir.h"
@@ -62,9 +67,18 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // Wrong content stops start-up with the file, the JSON path and what was expected.
+    stompix::GameScene::Content content;
+    if (const std::string error = stompix::GameScene::Load(content); !error.empty()) {
+        Log::Error("Content: " + error);
+        std::fprintf(stderr, "stompix: content: %s\n", error.c_str());
+        Prefs::Bind(nullptr);
+        return 1;
+    }
+
     Engine engine;
-    engine.Scenes().Register("Main", [](Scene&) {});
-    if (!engine.Boot("Main")) {
+    stompix::GameScene::Install(engine, content);
+    if (!engine.Boot(stompix::GameScene::Name)) {
         return 1;
     }
 
@@ -100,6 +114,19 @@ int main(int argc, char** argv) {
     } else
 #endif
     {
+        // The bot stands in for the player; the game runs on fixed frames as fast as it can.
+        const int levelLimit = options.levels.value_or(options.frames < 0 ? 10 : 0);
+        int levelsPlayed = 0;
+        auto* bot = GameObject::Create("HeadlessBot")->AddComponent<stompix::HeadlessBot>();
+        bot->BuyUpgrades = options.upgrades;
+        bot->OnLevel = [&](const stompix::LevelReport& report) {
+            std::printf("%s\n", report.Line().c_str());
+            std::fflush(stdout);
+            if (levelLimit > 0 && ++levelsPlayed >= levelLimit) {
+                engine.RequestQuit();
+            }
+        };
+        const std::clock_t cpuStart = std::clock();
         constexpr float kFrame = 1.0f / 60.0f;
         auto last = std::chrono::steady_clock::now();
         while (!engine.QuitRequested() && !g_interrupted && (options.frames < 0 || frame < options.frames)) {
@@ -113,6 +140,19 @@ int main(int argc, char** argv) {
             engine.Frame(dt);
             ++frame;
         }
+        int won = 0;
+        double fightSeconds = 0;
+        for (const stompix::LevelReport& report : bot->Reports()) {
+            won += report.won ? 1 : 0;
+            fightSeconds += report.gameSeconds;
+        }
+        const int played = static_cast<int>(bot->Reports().size());
+        std::printf("summary: %d levels, %d won, %d lost, %.1f s of fights; player level %d, %d coins\n", played, won,
+                    played - won, fightSeconds, stompix::PlayerData::Instance().PlayerLevel(),
+                    stompix::PlayerData::Instance().CurrencyAmount());
+        const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        Log::Info("Headless play: " + std::to_string(Time::TimeD()) + " game seconds in " +
+                  std::to_string(cpuSeconds) + " CPU seconds");
     }
     engine.Shutdown();
     Prefs::Bind(nullptr);

@@ -316,6 +316,10 @@ void CharacterController::LookAtEnemy() {
     });
 }
 
+void CharacterController::OnDestroy() {
+    UnregisterEvents();
+}
+
 void CharacterController::Dispose() {
     if (ProximityDetector* detector = _detector.Get()) {
         detector->Dispose();

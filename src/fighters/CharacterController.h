@@ -91,6 +91,8 @@ public:
     void LookAtEnemy();
 
     void Update() override;
+    /// A fighter destroyed without Dispose (its level torn down abruptly) stops listening too.
+    void OnDestroy() override;
 
 protected:
     void SubscribeEnemyDetector();

@@ -19,6 +19,10 @@ namespace stompix {
 
 void InGameController::OnAwake() {}
 
+void InGameController::OnDestroy() {
+    UnRegisterEvents();
+}
+
 std::string InGameController::GetLevelToLoad(int playerLevel) const {
     if (_levelList.empty()) {
         return {};

@@ -48,6 +48,8 @@ public:
     void Dispose();
 
     void OnAwake() override;
+    /// Stops listening when destroyed.
+    void OnDestroy() override;
 
 private:
     static platform::Routine EndGameRoutine(bool success);

@@ -166,6 +166,10 @@ void MatchController::Dispose() {
     }
 }
 
+void MatchController::OnDestroy() {
+    UnregisterEvents();
+}
+
 void MatchController::Update() {
     if (_isInitialized) {
         CheckPositions();

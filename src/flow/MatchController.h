@@ -57,6 +57,8 @@ public:
 
     /// Every frame: turns the camera rig to the player's side of the first enemy.
     void Update() override;
+    /// Stops listening when destroyed without Dispose.
+    void OnDestroy() override;
 
 private:
     void CheckPositions();

@@ -57,6 +57,10 @@ void StompixLevelBehaviour::AddCoin(int amount) {
     record.SetCurrencyAmount(record.CurrencyAmount() + amount);
 }
 
+void StompixLevelBehaviour::OnDestroy() {
+    UnregisterEvents();
+}
+
 void StompixLevelBehaviour::RegisterEvents() {
     FaceOffPanel::ChallengeButtonPressed.Subscribe(this, &StompixLevelBehaviour::OnChallengeButtonPressed);
     MatchController::Ended.Subscribe(this, &StompixLevelBehaviour::OnMatchEnded);

@@ -33,6 +33,8 @@ public:
     void AddCoin(int amount);
     void RegisterEvents();
     void UnregisterEvents();
+    /// Stops listening when destroyed without Dispose.
+    void OnDestroy() override;
 
 private:
     platform::Ref<platform::GameObject> _FaceOffObject;

@@ -1,0 +1,264 @@
+#include "flow/HeadlessBot.h"
+
+#include "bodies/BodyBehaviour.h"
+#include "bodies/BodyPartBehaviour.h"
+#include "bodies/VoxelBehaviour.h"
+#include "data/player/PlayerData.h"
+#include "fighters/EnemyController.h"
+#include "fighters/InputController.h"
+#include "fighters/PlayerController.h"
+#include "flow/CrossfadeBehaviour.h"
+#include "flow/InGameController.h"
+#include "flow/LevelBehaviour.h"
+#include "flow/MatchController.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "screens/FaceOffPanel.h"
+#include "screens/GameOverPanel.h"
+
+#include <cstdio>
+
+namespace stompix {
+
+using platform::GameObject;
+
+std::string LevelReport::Line() const {
+    char text[256];
+    std::snprintf(
+        text, sizeof text,
+        "level %d %s in %.1f s: hits %d dealt %d taken, voxels %d knocked off %d lost, parts %d destroyed "
+        "%d lost, coins +%d (%d held)",
+        level, won ? "won" : "lost", gameSeconds, hitsDealt, hitsTaken, voxelsKnockedOff, voxelsLost,
+        partsDestroyed, partsLost, coinsEarned, coinsHeld);
+    std::string line = text;
+    if (upgradesBought > 0) {
+        line += ", " + std::to_string(upgradesBought) + " upgrades bought";
+    }
+    return line;
+}
+
+namespace {
+
+GameObject* FindNamed(GameObject* root, const std::string& name) {
+    if (!root) {
+        return nullptr;
+    }
+    if (root->name() == name) {
+        return root;
+    }
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        if (GameObject* found = FindNamed(root->ChildAt(i), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+int InactiveVoxels(const CharacterController* fighter) {
+    const BodyBehaviour* body = fighter ? fighter->Body() : nullptr;
+    int n = 0;
+    if (body) {
+        for (const auto& voxel : body->Voxels()) {
+            n += (voxel && !voxel->IsActive()) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+void HeadlessBot::OnEnable() {
+    _startedToken = MatchController::Started.Subscribe([this] { OnMatchStarted(); });
+    _endedToken = MatchController::Ended.Subscribe(
+        [this](bool success, CharacterController* winner) { OnMatchEnded(success, winner); });
+    _gameEndedToken = InGameController::GameEnded.Subscribe([this](bool success) { OnGameEnded(success); });
+}
+
+void HeadlessBot::OnDisable() {
+    MatchController::Started.Unsubscribe(_startedToken);
+    MatchController::Ended.Unsubscribe(_endedToken);
+    InGameController::GameEnded.Unsubscribe(_gameEndedToken);
+    Unwatch();
+    Release();
+}
+
+void HeadlessBot::Unwatch() {
+    for (auto& [body, token] : _hitTokens) {
+        if (BodyBehaviour* b = body.Get()) {
+            b->Hit.Unsubscribe(token);
+        }
+    }
+    for (auto& [body, token] : _partTokens) {
+        if (BodyBehaviour* b = body.Get()) {
+            b->BodyPartDestructed.Unsubscribe(token);
+        }
+    }
+    _hitTokens.clear();
+    _partTokens.clear();
+}
+
+void HeadlessBot::OnMatchStarted() {
+    InGameController* game = InGameController::Instance();
+    LevelBehaviour* level = game ? game->CurrentLevel() : nullptr;
+    if (!level) {
+        return;
+    }
+    auto* match = level->gameObject().GetComponentInChildren<MatchController>(true);
+    if (!match) {
+        return;
+    }
+    const int upgrades = _current.upgradesBought;
+    _current = {};
+    _current.upgradesBought = upgrades;
+    _current.level = PlayerData::Instance().PlayerLevel();
+    _coinsBefore = PlayerData::Instance().CurrencyAmount();
+    _startedAt = platform::Time::TimeD();
+    _fighting = true;
+    _player = match->Player();
+    _enemies.clear();
+    for (const auto& enemy : match->Enemies()) {
+        _enemies.emplace_back(enemy.Get());
+    }
+    Unwatch();
+    auto watch = [this](CharacterController* fighter, bool isPlayer) {
+        BodyBehaviour* body = fighter ? fighter->Body() : nullptr;
+        if (!body) {
+            return;
+        }
+        _hitTokens.emplace_back(body, body->Hit.Subscribe([this, isPlayer](const HitData&) {
+            ++(isPlayer ? _current.hitsTaken : _current.hitsDealt);
+        }));
+        _partTokens.emplace_back(body,
+                                 body->BodyPartDestructed.Subscribe([this, isPlayer](BodyPartBehaviour*) {
+                                     ++(isPlayer ? _current.partsLost : _current.partsDestroyed);
+                                 }));
+    };
+    watch(_player.Get(), true);
+    for (const auto& enemy : _enemies) {
+        watch(enemy.Get(), false);
+    }
+}
+
+void HeadlessBot::OnMatchEnded(bool success, CharacterController* /*winner*/) {
+    _fighting = false;
+    Release();
+    _current.won = success;
+    _current.gameSeconds = platform::Time::TimeD() - _startedAt;
+    _current.voxelsLost = InactiveVoxels(_player.Get());
+    _current.voxelsKnockedOff = 0;
+    for (const auto& enemy : _enemies) {
+        _current.voxelsKnockedOff += InactiveVoxels(enemy.Get());
+    }
+    Unwatch();
+}
+
+void HeadlessBot::OnGameEnded(bool success) {
+    _current.won = success;
+    _current.coinsHeld = PlayerData::Instance().CurrencyAmount();
+    _current.coinsEarned = _current.coinsHeld - _coinsBefore;
+    _reports.push_back(_current);
+    _current = {};
+    if (OnLevel) {
+        OnLevel(_reports.back());
+    }
+}
+
+bool HeadlessBot::Tap(GameObject* button) {
+    if (!button) {
+        return false;
+    }
+    auto* selectable = button->GetComponent<platform::Button>();
+    auto* rect = button->GetComponent<platform::RectTransform>();
+    if (!selectable || !rect || !selectable->IsInteractable()) {
+        return false;
+    }
+    const platform::Rect area = rect->WorldRect();
+    const platform::Vec2 centre = area.Center();
+    platform::EventSystem::Current().Tap(centre);
+    return true;
+}
+
+void HeadlessBot::Release() {
+    if (_pressed) {
+        platform::EventSystem::Current().PointerUp(StickPoint + platform::Vec2(_pushed, 0));
+        platform::EventSystem::Current().PointerLeave();
+        _pressed = false;
+        _pushed = 0;
+    }
+}
+
+void HeadlessBot::Steer() {
+    CharacterController* player = _player.Get();
+    CharacterController* target = nullptr;
+    for (const auto& enemy : _enemies) {
+        if (enemy && enemy->IsAlive()) {
+            target = enemy.Get();
+            break;
+        }
+    }
+    const BodyBehaviour* own = player ? player->Body() : nullptr;
+    const BodyBehaviour* other = target ? target->Body() : nullptr;
+    if (!own || !other || !own->IsAlive() || !own->Root() || !other->Root()) {
+        Release();
+        return;
+    }
+    const float side = other->Root()->Position().x >= own->Root()->Position().x ? 1.0f : -1.0f;
+    platform::EventSystem& events = platform::EventSystem::Current();
+    if (!_pressed) {
+        events.PointerDown(StickPoint);
+        _pressed = true;
+        _pushed = 0;
+    }
+    const float push = side * StickReach;
+    if (push != _pushed) {
+        events.PointerMove(StickPoint + platform::Vec2(push, 0));
+        _pushed = push;
+    }
+}
+
+GameObject* HeadlessBot::Button(const std::string& name) {
+    platform::Ref<GameObject>& slot = _buttons[name];
+    if (!slot) {
+        // Screens are built once; look each button up the first time it is needed.
+        platform::Engine* engine = platform::Engine::Current();
+        platform::Component* screen = nullptr;
+        if (name == "claim") {
+            screen = engine->Scenes().FindObjectOfType<GameOverPanel>(true);
+        } else {
+            screen = engine->Scenes().FindObjectOfType<FaceOffPanel>(true);
+        }
+        slot = screen ? FindNamed(&screen->gameObject(), name) : nullptr;
+    }
+    GameObject* button = slot.Get();
+    return (button && button->ActiveInHierarchy()) ? button : nullptr;
+}
+
+void HeadlessBot::Update() {
+    CrossfadeBehaviour* fade = CrossfadeBehaviour::Instance();
+    if (fade && fade->gameObject().ActiveInHierarchy()) {
+        return;
+    }
+    if (_fighting) {
+        Steer();
+        return;
+    }
+    Release();
+    if (Button("challenge")) {
+        if (BuyUpgrades) {
+            for (const char* upgrade : {"power", "speed", "income"}) {
+                if (Tap(Button(upgrade))) {
+                    ++_current.upgradesBought;
+                    return;
+                }
+            }
+        }
+        Tap(Button("challenge"));
+        return;
+    }
+    Tap(Button("claim"));
+}
+
+} // namespace stompix

@@ -1,0 +1,93 @@
+#pragma once
+// Plays the game without a window: a stand-in for the player that uses the screens and the
+// joystick through the UI event system, as a finger would, and reports every level it plays.
+#include "platform/event/Event.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
+#include "platform/scene/Object.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+class GameObject;
+}
+
+namespace stompix {
+
+class BodyBehaviour;
+class BodyPartBehaviour;
+class CharacterController;
+class HitData;
+
+/// What the bot saw of one level.
+struct LevelReport {
+    int level = 0;
+    bool won = false;
+    /// Game seconds from the challenge to the end of the fight.
+    double gameSeconds = 0;
+    int hitsDealt = 0;
+    int hitsTaken = 0;
+    /// Voxels the opponents lost, and the player's own.
+    int voxelsKnockedOff = 0;
+    int voxelsLost = 0;
+    /// Parts the opponents lost, and the player's own.
+    int partsDestroyed = 0;
+    int partsLost = 0;
+    int coinsEarned = 0;
+    int coinsHeld = 0;
+    /// Upgrades bought at this level's face-off.
+    int upgradesBought = 0;
+    /// The one-line form printed by the headless game.
+    std::string Line() const;
+};
+
+/// Put one in the scene. Each frame it looks at what the screen shows: at the face-off it buys
+/// what it can afford (when BuyUpgrades) and presses the challenge button; during the fight it
+/// holds the joystick towards the enemy; at the game-over screen it claims the reward. After
+/// each level it hands a LevelReport to OnLevel.
+class HeadlessBot : public platform::Component {
+public:
+    bool BuyUpgrades = false;
+    /// Screen point where the bot's finger holds the joystick, and how far it pushes.
+    platform::Vec2 StickPoint{562, 700};
+    float StickReach = 300;
+    std::function<void(const LevelReport&)> OnLevel;
+
+    const std::vector<LevelReport>& Reports() const { return _reports; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void OnMatchStarted();
+    void OnMatchEnded(bool success, CharacterController* winner);
+    void OnGameEnded(bool success);
+    void Steer();
+    void Release();
+    bool Tap(platform::GameObject* button);
+    /// The screen button of that name when it is shown, else nullptr.
+    platform::GameObject* Button(const std::string& name);
+    void Unwatch();
+
+    std::map<std::string, platform::Ref<platform::GameObject>> _buttons;
+    std::vector<LevelReport> _reports;
+    LevelReport _current;
+    bool _fighting = false;
+    bool _pressed = false;
+    float _pushed = 0;
+    double _startedAt = 0;
+    int _coinsBefore = 0;
+    platform::Ref<CharacterController> _player;
+    std::vector<platform::Ref<CharacterController>> _enemies;
+    std::vector<std::pair<platform::Ref<BodyBehaviour>, platform::EventToken>> _hitTokens;
+    std::vector<std::pair<platform::Ref<BodyBehaviour>, platform::EventToken>> _partTokens;
+    platform::EventToken _startedToken;
+    platform::EventToken _endedToken;
+    platform::EventToken _gameEndedToken;
+};
+
+} // namespace stompix

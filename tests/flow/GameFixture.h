@@ -1,0 +1,107 @@
+#pragma once
+// The whole game as the app runs it headless: the real content, the main scene with its
+// screens, the player record on a real SQLite file in a temporary folder, the bot as the
+// player, on the manual clock with the app's fixed frame.
+#include "content/levels/GameScene.h"
+#include "data/player/PlayerData.h"
+#include "data/stats/PlayerStats.h"
+#include "data/stats/StatDictionary.h"
+#include "flow/HeadlessBot.h"
+#include "flow/InGameController.h"
+#include "flow/LevelBehaviour.h"
+#include "flow/MatchController.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/TempDir.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Random.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Screen.h"
+#include "screens/ScreenBindings.h"
+#include "screens/navigation/Nav.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace gametest {
+
+/// The content, loaded once for every test.
+inline const stompix::GameScene::Content& SharedContent() {
+    static const stompix::GameScene::Content content = [] {
+        stompix::GameScene::Content c;
+        const std::string error = stompix::GameScene::Load(c);
+        EXPECT_EQ(error, "");
+        return c;
+    }();
+    return content;
+}
+
+class Game {
+public:
+    static constexpr float Frame = 1.0f / 60.0f;
+
+    /// A fresh record in `dir` (kept between two Games on the same folder).
+    explicit Game(const std::filesystem::path& dir, uint64_t seed) {
+        vantor::Nav::Reset();
+        platform::Screen::Reset();
+        platform::EventSystem::Current().Reset();
+        stompix::ScreenBindings::Reset();
+        _store = platform::PrefsStore::Open(dir / platform::PrefsStore::FileName);
+        platform::Prefs::Bind(_store.get());
+        platform::Random::InitState(seed);
+        // A record table of this game's own, read from this folder's store.
+        stompix::PlayerData::AddStats(_stats);
+        stompix::PlayerStats::Initialize(_stats);
+        stompix::GameScene::Install(engine, SharedContent());
+    }
+    ~Game() {
+        engine.Shutdown();
+        stompix::PlayerStats::Shutdown();
+        platform::Prefs::Bind(nullptr);
+        stompix::ScreenBindings::Reset();
+        vantor::Nav::Reset();
+        platform::EventSystem::Current().Reset();
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    /// Boots the scene; with `bot` the bot plays.
+    void Start(bool bot = true, bool upgrades = false) {
+        ASSERT_TRUE(engine.Boot(stompix::GameScene::Name));
+        if (bot) {
+            this->bot = platform::GameObject::Create("Bot")->AddComponent<stompix::HeadlessBot>();
+            this->bot->BuyUpgrades = upgrades;
+        }
+    }
+    /// Frames until `done` holds or `maxFrames` have run; whether it held.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) {
+                return true;
+            }
+            engine.Frame(Frame);
+        }
+        return done();
+    }
+    /// Frames until the bot has reported `levels` levels.
+    bool PlayLevels(size_t levels, int maxFramesPerLevel = 60 * 400) {
+        return RunUntil([&] { return bot->Reports().size() >= levels; },
+                        maxFramesPerLevel * static_cast<int>(levels));
+    }
+    stompix::MatchController* Match() const {
+        stompix::InGameController* game = stompix::InGameController::Instance();
+        stompix::LevelBehaviour* level = game ? game->CurrentLevel() : nullptr;
+        return level ? level->gameObject().GetComponentInChildren<stompix::MatchController>(true) : nullptr;
+    }
+
+    platform::Engine engine;
+    stompix::HeadlessBot* bot = nullptr;
+
+private:
+    std::unique_ptr<platform::PrefsStore> _store;
+    stompix::StatDictionary _stats;
+};
+
+} // namespace gametest
