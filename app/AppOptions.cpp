@@ -32,6 +32,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
         ->check(CLI::ExistingFile);
     cli.add_option("--width", out.width, "Window width in pixels")->check(CLI::Range(320, 7680));
     cli.add_option("--height", out.height, "Window height in pixels")->check(CLI::Range(240, 4320));
+    cli.add_flag("--debug-options", out.listDebugOptions,
+                 "List every debug option with its current value at the end of the run");
+    cli.add_option("--debug-option", out.debugOptions,
+                   "Read (NAME), set (NAME=VALUE) or press (NAME) a debug option at the end of the run; "
+                   "may be repeated")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     int levels = 0;
     auto* levelsOpt = cli.add_option("--levels", levels, "Headless: play this many levels, then stop")
                           ->check(CLI::Range(1, 1000000));
@@ -51,6 +58,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     }
     if (levelsOpt->count() > 0) {
         out.levels = levels;
+    }
+    if ((out.listDebugOptions || !out.debugOptions.empty()) && out.frames < 0 && !out.levels) {
+        out.frames = 1; // the debug options act on a started game, then the run ends
     }
     return std::nullopt;
 }

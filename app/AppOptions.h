@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace stompix::app {
 
@@ -18,6 +19,8 @@ struct AppOptions {
     std::string caFile;
     int width = 540;
     int height = 960;
+    bool listDebugOptions = false;         // list every debug option at the end of the run
+    std::vector<std::string> debugOptions; // debug options to read, set or press, in order
     std::optional<int> levels;    // headless: stop after this many levels (10 without --frames)
     bool upgrades = false;        // headless: the bot buys the upgrades it can afford
 };

@@ -7,11 +7,20 @@
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "AppOptions.h"
+#include "analytics/VanAnalyticsController.h"
+#include "analytics/VanAnalyticsSettings.h"
+#include "analytics/VanAnalyticsStartup.h"
+#include "analytics/VanGMAppsFlyerController.h"
+#include "debug/DebugOptionsCommand.h"
+#include "debug/SROptions.h"
+#include "flow/GameLoopServices.h"
+#include "screens/ScreenBindings.h"
 #include "content/levels/GameScene.h"
 #include "data/player/PlayerData.h"
 #include "flow/HeadlessBot.h"
@@ -77,6 +86,33 @@ int main(int argc, char** argv) {
     }
 
     Engine engine;
+    // Analytics, attribution and the social SDK start with the first scene; so do the debug options.
+    std::string analyticsError;
+    const auto analytics = vantor::VanAnalyticsSettings::Load(
+        std::filesystem::path(STOMPIX_CONTENT_DIR) / "analytics.json", analyticsError);
+    if (!analytics) {
+        Log::Error("Content: " + analyticsError);
+        std::fprintf(stderr, "stompix: content: %s\n", analyticsError.c_str());
+        Prefs::Bind(nullptr);
+        return 1;
+    }
+    vantor::VanAnalyticsStartup::Install(engine, *analytics);
+    engine.AddLoadHook(LoadPhase::AfterSceneLoad, [] { stompix::SROptions::OnStartup(); });
+    stompix::GameLoopServices::ReportFirstLevelCompleted = [] {
+        vantor::VanAnalyticsController::ReportFirstLevelCompleted();
+    };
+    stompix::ScreenBindings::AnalyticsEvent = [](const std::string& name,
+                                                 const stompix::ScreenBindings::AnalyticsParams& params) {
+        vantor::AnalyticsParameters parameters = vantor::AnalyticsParameters::object();
+        for (const auto& [key, value] : params) {
+            std::visit([&parameters, &key](const auto& v) { parameters[key] = v; }, value);
+        }
+        vantor::VanAnalyticsController::Report(name, std::nullopt, parameters);
+    };
+    stompix::ScreenBindings::AttributionEvent = [](const std::string& name,
+                                                   const std::map<std::string, std::string>& values) {
+        vantor::VanGMAppsFlyerController::Report(name, {values.begin(), values.end()});
+    };
     stompix::GameScene::Install(engine, content);
     if (!engine.Boot(stompix::GameScene::Name)) {
         return 1;
@@ -153,6 +189,13 @@ int main(int argc, char** argv) {
         const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         Log::Info("Headless play: " + std::to_string(Time::TimeD()) + " game seconds in " +
                   std::to_string(cpuSeconds) + " CPU seconds");
+    }
+    if (options.listDebugOptions || !options.debugOptions.empty()) {
+        const int code = stompix::DebugOptionsCommand::Run(engine, options.debugOptions,
+                                                           options.listDebugOptions, std::cout, std::cerr);
+        if (code != 0) {
+            exitCode = code;
+        }
     }
     engine.Shutdown();
     Prefs::Bind(nullptr);
