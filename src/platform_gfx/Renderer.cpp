@@ -56,15 +56,30 @@ int Renderer::RenderHeight() const {
 }
 
 void Renderer::Draw(platform::Engine&) {
-    if (!_window) {
+    if (!DrawScene()) {
         return;
+    }
+    const platform::Camera* camera = platform::Camera::Main();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _window->DrawableWidth(), _window->DrawableHeight());
+    _gui.NewFrame();
+    const ImGuiIO& io = ImGui::GetIO();
+    _ui.Draw(*ImGui::GetBackgroundDrawList(), camera, _gui.Regular(), _gui.Bold(),
+             platform::Vec2(io.DisplaySize.x, io.DisplaySize.y));
+    _panel.Draw();
+    _gui.Render();
+}
+
+bool Renderer::DrawScene() {
+    if (!_window) {
+        return false;
     }
     const int windowWidth = _window->DrawableWidth();
     const int windowHeight = _window->DrawableHeight();
     const int width = RenderWidth();
     const int height = RenderHeight();
     if (windowWidth <= 0 || windowHeight <= 0 || width <= 0 || height <= 0) {
-        return;
+        return false;
     }
     const platform::Camera* camera = platform::Camera::Main();
     if (width == windowWidth && height == windowHeight) {
@@ -78,15 +93,7 @@ void Renderer::Draw(platform::Engine&) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         _scene.Draw(camera, windowWidth, windowHeight);
     }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, windowWidth, windowHeight);
-    _gui.NewFrame();
-    const ImGuiIO& io = ImGui::GetIO();
-    _ui.Draw(*ImGui::GetBackgroundDrawList(), camera, _gui.Regular(), _gui.Bold(),
-             platform::Vec2(io.DisplaySize.x, io.DisplaySize.y));
-    _panel.Draw();
-    _gui.Render();
+    return true;
 }
 
 RgbaImage Renderer::ReadFrame() const {

@@ -41,6 +41,9 @@ public:
 
     /// Draws the frame (the engine's Render hook calls it).
     void Draw(platform::Engine& engine);
+    /// Draws the scene alone, scaled to the window, into the back buffer: what Draw shows
+    /// under the UI (tests compare the two). False when there is nothing to draw on.
+    bool DrawScene();
     /// The last drawn frame as it stands in the back buffer (call before the swap).
     RgbaImage ReadFrame() const;
 

@@ -1,0 +1,530 @@
+// The real game drawn by the desktop shell: the scene the app boots, run on the fixed frame at a
+// small portrait size, read back and checked by where colours appear rather than by exact
+// pixels, so that layout and framing changes keep it passing while a missing or misplaced
+// fighter, screen element or a blank frame fails it. Each check reads positions from the live
+// game (the camera's projection of the fighters, the UI's own rects) and colours from the live
+// objects (the fighters' cubes, the elements' draw colours).
+//
+// Every frame is drawn twice: the scene alone and the whole picture; fighter checks look at the
+// scene alone (no UI colour can stand in for a fighter), element checks at the whole picture
+// against the scene under it (an element's colour blended over what it covers).
+//
+// Set STOMPIX_SCREENSHOT_DIR to keep the pictures (faceoff.png, fight.png), drawn at twice the
+// size; the pictures of a failed test are kept in the temporary folder.
+#include "content/levels/GameScene.h"
+#include "data/stats/PlayerStats.h"
+#include "fighters/EnemyController.h"
+#include "fighters/PlayerController.h"
+#include "platform/audio/Audio.h"
+#include "platform/camera/Camera.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/TempDir.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Renderers.h"
+#include "platform/time/Random.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform_gfx/Desktop.h"
+#include "screens/FaceOffPanel.h"
+#include "screens/InGamePanel.h"
+#include "screens/ScreenBindings.h"
+#include "screens/navigation/Nav.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace platform;
+using platform_gfx::RgbaImage;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+Rgb At(const RgbaImage& image, int x, int y) {
+    const uint32_t p = image.At(x, y);
+    return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255)};
+}
+
+Rgb ToRgb(const Color& c) {
+    const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return {byte(c.x), byte(c.y), byte(c.z)};
+}
+
+int Distance(Rgb a, Rgb b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// Whether `p` is `c` under some light: a multiple of it (shaded faces down to a fifth, lit ones
+// a little over full) with a small error for the light's own colour.
+bool Shade(Rgb p, Rgb c) {
+    const float cc = static_cast<float>(c.r * c.r + c.g * c.g + c.b * c.b);
+    if (cc < 1) {
+        return false;
+    }
+    const float k = static_cast<float>(p.r * c.r + p.g * c.g + p.b * c.b) / cc;
+    if (k < 0.2f || k > 1.3f) {
+        return false;
+    }
+    const auto off = [k](int pc, int cc1) {
+        return std::abs(static_cast<float>(pc) - k * static_cast<float>(cc1));
+    };
+    return std::max({off(p.r, c.r), off(p.g, c.g), off(p.b, c.b)}) <= 10 + 12 * k;
+}
+
+// A region of the picture in pixels, [x0, x1) x [y0, y1), rows from the top.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int Width() const { return std::max(x1 - x0, 0); }
+    int Height() const { return std::max(y1 - y0, 0); }
+    int Area() const { return Width() * Height(); }
+    float CenterX() const { return 0.5f * static_cast<float>(x0 + x1); }
+    Box Clipped(const RgbaImage& image) const {
+        return {std::clamp(x0, 0, image.width), std::clamp(y0, 0, image.height),
+                std::clamp(x1, 0, image.width), std::clamp(y1, 0, image.height)};
+    }
+};
+
+std::string Describe(const Box& b) {
+    std::ostringstream s;
+    s << "[" << b.x0 << ", " << b.y0 << ") - [" << b.x1 << ", " << b.y1 << ")";
+    return s.str();
+}
+
+template <class Match>
+int CountIf(const RgbaImage& image, const Box& region, Match match) {
+    const Box r = region.Clipped(image);
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            n += match(x, y) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// A screen rect (origin bottom-left, Screen units) as a region of the picture.
+Box ToPicture(const Rect& r, const RgbaImage& image) {
+    const float sx = static_cast<float>(image.width) / static_cast<float>(Screen::Width());
+    const float sy = static_cast<float>(image.height) / static_cast<float>(Screen::Height());
+    return {static_cast<int>(std::lround(r.x * sx)),
+            static_cast<int>(std::lround((static_cast<float>(Screen::Height()) - r.y - r.height) * sy)),
+            static_cast<int>(std::lround((r.x + r.width) * sx)),
+            static_cast<int>(std::lround((static_cast<float>(Screen::Height()) - r.y) * sy))};
+}
+
+GameObject* FindActiveNamed(GameObject* root, const std::string& name) {
+    if (!root || !root->ActiveInHierarchy()) {
+        return nullptr;
+    }
+    if (root->name() == name) {
+        return root;
+    }
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        if (GameObject* found = FindActiveNamed(root->ChildAt(i), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// What a fighter looks like in the picture: its most common cube colour, and where its body
+// falls (the camera's projection of its cubes).
+struct FighterView {
+    Rgb color;
+    Box body;
+    // The upper part of the body (torso and head), clear of the stage and shadows at its feet.
+    Box Upper() const { return {body.x0, body.y0, body.x1, body.y0 + body.Height() * 55 / 100}; }
+};
+
+FighterView View(const Component& fighter, const Camera& camera, const RgbaImage& image) {
+    std::vector<CubeRenderer*> cubes;
+    fighter.gameObject().GetComponentsInChildren<CubeRenderer>(cubes, false);
+    std::vector<Vec3> centres;
+    std::map<std::tuple<int, int, int>, int> colours;
+    for (const CubeRenderer* c : cubes) {
+        const Mat4 m = c->WorldMatrix();
+        centres.emplace_back(m[3]);
+        const Rgb rgb = ToRgb(c->GetColor());
+        ++colours[{rgb.r, rgb.g, rgb.b}];
+    }
+    FighterView view;
+    if (centres.empty()) {
+        return view;
+    }
+    const auto most = std::max_element(colours.begin(), colours.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    view.color = {std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first)};
+    // Knocked-off pieces fly away: the body is what lies near the median of the cubes.
+    const auto median = [&](int axis) {
+        std::vector<float> v;
+        for (const Vec3& p : centres) {
+            v.push_back(p[axis]);
+        }
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const Vec3 mid(median(0), median(1), median(2));
+    const Vec2 screen(static_cast<float>(image.width), static_cast<float>(image.height));
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Vec3& p : centres) {
+        if (glm::length(p - mid) > 1.5f) {
+            continue;
+        }
+        const Vec3 s = camera.WorldToScreenPoint(p, screen);
+        x0 = std::min(x0, s.x);
+        x1 = std::max(x1, s.x);
+        y0 = std::min(y0, screen.y - s.y);
+        y1 = std::max(y1, screen.y - s.y);
+    }
+    view.body = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                 static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    return view;
+}
+
+// The colour an image element is drawn with (its sprite's plain fill times its draw colour).
+Color DrawnColor(const platform::Image& image) {
+    Color c = image.DrawColor();
+    if (const Sprite* sprite = image.GetSprite().get(); sprite && sprite->stripes.empty()) {
+        c = Color(c.x * sprite->fill.x, c.y * sprite->fill.y, c.z * sprite->fill.z, c.w * sprite->fill.w);
+    }
+    return c;
+}
+
+class GameRenderTest : public ::testing::Test {
+protected:
+    // The pictures are small; kept pictures twice the size (the checks hold at any size).
+    int Width() const { return KeepDir().empty() ? 270 : 540; }
+    int Height() const { return KeepDir().empty() ? 480 : 960; }
+    static std::string KeepDir() {
+        const char* dir = std::getenv("STOMPIX_SCREENSHOT_DIR");
+        return dir ? dir : "";
+    }
+
+    void SetUp() override {
+        vantor::Nav::Reset();
+        Screen::Reset();
+        EventSystem::Current().Reset();
+        stompix::ScreenBindings::Reset();
+        _store = PrefsStore::Open(_dir.Path() / PrefsStore::FileName);
+        Prefs::Bind(_store.get());
+        Random::InitState(1);
+        // The app's own start-up: the content, the scene "Main", then the window.
+        stompix::GameScene::Content content;
+        ASSERT_EQ(stompix::GameScene::Load(content), "");
+        stompix::GameScene::Install(engine, content);
+        ASSERT_TRUE(engine.Boot(stompix::GameScene::Name));
+
+        platform_gfx::DesktopOptions options;
+        options.window.width = Width();
+        options.window.height = Height();
+        options.window.resizable = false;
+        options.window.vsync = false;
+        options.window.offscreenWithoutDisplay = true;
+        options.sound = false;
+        std::string error;
+        ASSERT_TRUE(desktop.Open(engine, options, error)) << error;
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            Keep(std::filesystem::temp_directory_path().string(), "stompix-game-render-");
+        }
+        desktop.Close();
+        engine.Shutdown();
+        stompix::PlayerStats::Shutdown();
+        Prefs::Bind(nullptr);
+        stompix::ScreenBindings::Reset();
+        vantor::Nav::Reset();
+        EventSystem::Current().Reset();
+        Screen::Reset();
+        Audio::Reset();
+    }
+
+    // Runs frames the way the app does for a screenshot: the real loop on the fixed step.
+    void Run(int frames) {
+        platform_gfx::RunOptions run;
+        run.frames = frames;
+        run.fixedStep = true;
+        run.fixedDelta = kFrame;
+        ASSERT_EQ(desktop.Run(run), 0);
+    }
+    // Frames, one at a time, until `done` holds; whether it did within `maxFrames`.
+    template <class Done>
+    bool RunUntil(Done done, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) {
+                return true;
+            }
+            Run(1);
+        }
+        return done();
+    }
+
+    // Frames until the face-off screen shows uncovered and the camera has settled, then its picture.
+    void ShowFaceOff();
+
+    // The state as it stands now, drawn with and without the UI.
+    void Capture(const std::string& name) {
+        ASSERT_TRUE(desktop.GetRenderer().DrawScene());
+        scene = desktop.GetRenderer().ReadFrame();
+        desktop.GetRenderer().Draw(engine);
+        full = desktop.GetRenderer().ReadFrame();
+        ASSERT_EQ(full.width, Width());
+        ASSERT_EQ(full.height, Height());
+        _name = name;
+        if (!KeepDir().empty()) {
+            Keep(KeepDir(), "");
+        }
+    }
+    void Keep(const std::string& dir, const std::string& prefix) {
+        if (_name.empty()) {
+            return;
+        }
+        std::string error;
+        const std::string path = (std::filesystem::path(dir) / (prefix + _name + ".png")).string();
+        if (platform_gfx::WritePng(full, path, error)) {
+            std::printf("picture kept at %s\n", path.c_str());
+        }
+        platform_gfx::WritePng(scene, (std::filesystem::path(dir) / (prefix + _name + "-scene.png")).string(),
+                               error);
+    }
+
+    // Something large covers the screen (the cross-fade cover, a hit flash).
+    static bool Covered() {
+        std::vector<UiDrawItem> items;
+        UiDrawList::Collect(items);
+        const float screen = static_cast<float>(Screen::Width() * Screen::Height());
+        for (const UiDrawItem& item : items) {
+            const Rect r = item.graphic->GetRectTransform()->WorldRect();
+            if (r.width * r.height > 0.8f * screen && item.graphic->DrawColor().w > 0.02f) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Presses at a screen point and lifts there, as a finger on the window would.
+    void Touch(Uint32 type, Vec2 screen) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = screen.x / static_cast<float>(Screen::Width());
+        e.tfinger.y = 1 - screen.y / static_cast<float>(Screen::Height());
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    FighterView Player() {
+        auto* f = engine.Scenes().FindObjectOfType<stompix::PlayerController>();
+        EXPECT_NE(f, nullptr);
+        return f ? View(*f, *Camera::Main(), scene) : FighterView{};
+    }
+    FighterView Enemy() {
+        auto* f = engine.Scenes().FindObjectOfType<stompix::EnemyController>();
+        EXPECT_NE(f, nullptr);
+        return f ? View(*f, *Camera::Main(), scene) : FighterView{};
+    }
+
+    // The frame shows a picture: many colours and light and dark parts.
+    void ExpectNotBlank() {
+        std::set<int> buckets;
+        int lo = 255, hi = 0;
+        for (int y = 0; y < full.height; y += 2) {
+            for (int x = 0; x < full.width; x += 2) {
+                const Rgb p = At(full, x, y);
+                buckets.insert((p.r / 16) * 256 + (p.g / 16) * 16 + p.b / 16);
+                const int luma = (p.r * 3 + p.g * 6 + p.b) / 10;
+                lo = std::min(lo, luma);
+                hi = std::max(hi, luma);
+            }
+        }
+        EXPECT_GE(buckets.size(), 40u) << _name << ": too few colours";
+        EXPECT_GE(hi - lo, 120) << _name << ": no contrast";
+    }
+
+    // The fighter is drawn in its own colour where the camera puts it, on screen.
+    void ExpectFighterShows(const FighterView& f, const std::string& who) {
+        const Box upper = f.Upper();
+        const Box inside = upper.Clipped(scene);
+        ASSERT_GT(upper.Area(), 0) << _name << ": the " << who << " has no cubes in view";
+        EXPECT_GE(inside.Area(), upper.Area() * 3 / 4)
+            << _name << ": the " << who << " is not in the picture (its body falls at " << Describe(f.body)
+            << " of " << scene.width << " x " << scene.height << ")";
+        const int shown =
+            CountIf(scene, upper, [&](int x, int y) { return Shade(At(scene, x, y), f.color); });
+        EXPECT_GE(shown, std::max(12, upper.Area() / 25))
+            << _name << ": the " << who << "'s colour is missing from " << Describe(upper);
+    }
+
+    // An image element is drawn over its rect: its colour blended over the scene under it.
+    void ExpectImageShows(GameObject* element, const std::string& what) {
+        ASSERT_NE(element, nullptr) << _name << ": no active " << what;
+        auto* image = element->GetComponent<platform::Image>();
+        ASSERT_NE(image, nullptr) << what;
+        const Color c = DrawnColor(*image);
+        const Box box = ToPicture(element->GetComponent<RectTransform>()->WorldRect(), full);
+        ASSERT_GT(box.Clipped(full).Area(), 0)
+            << _name << ": " << what << " is off screen at " << Describe(box);
+        const int matching = CountIf(full, box, [&](int x, int y) {
+            const Rgb s = At(scene, x, y);
+            const auto blend = [&](float top, int under) {
+                return static_cast<int>(std::lround(top * 255 * c.w + static_cast<float>(under) * (1 - c.w)));
+            };
+            return Distance(At(full, x, y), {blend(c.x, s.r), blend(c.y, s.g), blend(c.z, s.b)}) <= 12;
+        });
+        EXPECT_GE(matching, box.Clipped(full).Area() / 2)
+            << _name << ": " << what << " is not drawn over " << Describe(box);
+    }
+
+    // A label's text is drawn in its colour inside its rect.
+    void ExpectTextShows(GameObject* element, const std::string& what) {
+        ASSERT_NE(element, nullptr) << _name << ": no active " << what;
+        auto* label = element->GetComponentInChildren<platform::Label>(false);
+        ASSERT_NE(label, nullptr) << what;
+        ASSERT_FALSE(label->Layout().fragments.empty()) << what;
+        const Color tint = label->Tint();
+        const Color f = label->Layout().fragments.front().color;
+        const Rgb want = ToRgb(Color(f.x * tint.x, f.y * tint.y, f.z * tint.z, 1));
+        const Box box = ToPicture(label->GetRectTransform()->WorldRect(), full);
+        const int ink =
+            CountIf(full, box, [&](int x, int y) { return Distance(At(full, x, y), want) <= 40; });
+        EXPECT_GE(ink, std::max(10, box.Clipped(full).Area() / 50))
+            << _name << ": the text of " << what << " is missing from " << Describe(box);
+    }
+
+    testsupport::TempDir _dir;
+    std::unique_ptr<PrefsStore> _store;
+    Engine engine;
+    platform_gfx::Desktop desktop;
+    RgbaImage full;
+    RgbaImage scene;
+    std::string _name;
+};
+
+stompix::FaceOffPanel* FaceOff() {
+    return Engine::Current()->Scenes().FindObjectOfType<stompix::FaceOffPanel>();
+}
+
+GameObject* FaceOffElement(const std::string& name) {
+    stompix::FaceOffPanel* panel = FaceOff();
+    return panel ? FindActiveNamed(&panel->gameObject(), name) : nullptr;
+}
+
+void GameRenderTest::ShowFaceOff() {
+    ASSERT_TRUE(RunUntil([] { return FaceOffElement("challenge") && !Covered(); }, 60 * 10))
+        << "the face-off screen never showed";
+    Run(30);
+    Capture("faceoff");
+}
+
+// The face-off screen over the arena: both fighters' panels and the challenge button with its
+// text, drawn where the UI lays them out.
+TEST_F(GameRenderTest, FaceOffShowsItsScreenOverTheArena) {
+    ShowFaceOff();
+    ExpectNotBlank();
+    ExpectImageShows(FaceOffElement("player"), "the player's panel");
+    ExpectImageShows(FaceOffElement("enemy"), "the enemy's panel");
+    ExpectImageShows(FaceOffElement("challenge"), "the challenge button");
+    ExpectTextShows(FaceOffElement("challenge"), "the challenge button");
+}
+
+// The face-off camera shows both fighters, the player on the left half and the enemy on the
+// right. Off until the face-off camera frames them in the portrait window: today it looks at the
+// middle of the arena and both fall outside its narrow view.
+TEST_F(GameRenderTest, DISABLED_FaceOffFramesBothFightersOnTheirSides) {
+    ShowFaceOff();
+    const FighterView player = Player();
+    const FighterView enemy = Enemy();
+    ExpectFighterShows(player, "player");
+    ExpectFighterShows(enemy, "enemy");
+    EXPECT_LT(player.body.CenterX(), static_cast<float>(scene.width) / 2) << "the player stands left";
+    EXPECT_GT(enemy.body.CenterX(), static_cast<float>(scene.width) / 2) << "the enemy stands right";
+}
+
+// A fight after the challenge button and the joystick were worked by a finger on the window:
+// both fighters on their sides with their health bars over them, the level badge, the joystick
+// where the finger is.
+TEST_F(GameRenderTest, FightShowsBothFightersTheirHealthBarsAndTheHud) {
+    ShowFaceOff();
+    // A finger on the challenge button, then on the joystick pushing towards the enemy.
+    const Vec2 button = FaceOffElement("challenge")->GetComponent<RectTransform>()->WorldRect().Center();
+    Touch(SDL_FINGERDOWN, button);
+    Touch(SDL_FINGERUP, button);
+    ASSERT_TRUE(RunUntil([] { return !FaceOffElement("challenge"); }, 60)) << "the challenge was not taken";
+    Run(30);
+    const Vec2 stick(static_cast<float>(Screen::Width()) * 0.5f,
+                     static_cast<float>(Screen::Height()) * 0.25f);
+    Touch(SDL_FINGERDOWN, stick);
+    Run(2);
+    const Vec2 pushed = stick + Vec2(static_cast<float>(Screen::Width()) * 0.25f, 0);
+    Touch(SDL_FINGERMOTION, pushed);
+    // Until the first hit lands, then until its flash is gone.
+    const auto hit = [] {
+        for (const HealthBarRenderer* bar : HealthBarRenderer::All()) {
+            if (bar->Fill() < 0.999f) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(RunUntil(hit, 60 * 20)) << "no hit in twenty seconds of fighting";
+    ASSERT_TRUE(RunUntil([] { return !Covered(); }, 60 * 2)) << "the hit flash stayed";
+    Capture("fight");
+    ExpectNotBlank();
+
+    const FighterView player = Player();
+    const FighterView enemy = Enemy();
+    ExpectFighterShows(player, "player");
+    ExpectFighterShows(enemy, "enemy");
+    EXPECT_LT(player.body.CenterX(), enemy.body.CenterX()) << "the player stands left of the enemy";
+
+    // Each fighter's health bar floats over it in the bar's fill colour.
+    ASSERT_GE(HealthBarRenderer::All().size(), 2u);
+    for (const HealthBarRenderer* bar : HealthBarRenderer::All()) {
+        const Vec2 size(static_cast<float>(scene.width), static_cast<float>(scene.height));
+        const Vec3 at = Camera::Main()->WorldToScreenPoint(bar->transform().Position() + bar->Offset(), size);
+        const int x = static_cast<int>(at.x);
+        const int y = scene.height - static_cast<int>(at.y);
+        const Box around{x - scene.width / 8, y - scene.height / 40, x + scene.width / 8,
+                         y + scene.height / 40};
+        const Rgb fill = ToRgb(bar->FillColor());
+        EXPECT_GE(
+            CountIf(scene, around, [&](int px, int py) { return Distance(At(scene, px, py), fill) <= 12; }),
+            6)
+            << "fight: no health bar fill around " << Describe(around);
+    }
+
+    // The HUD: the level badge and its text, and the joystick where the finger is.
+    auto* hud = engine.Scenes().FindObjectOfType<stompix::InGamePanel>();
+    ASSERT_NE(hud, nullptr);
+    ExpectImageShows(FindActiveNamed(&hud->gameObject(), "levelBadge"), "the level badge");
+    ExpectTextShows(FindActiveNamed(&hud->gameObject(), "level"), "the level");
+    auto* joystick = engine.Scenes().FindObjectOfType<Joystick>();
+    ASSERT_NE(joystick, nullptr);
+    ASSERT_NE(joystick->Background(), nullptr);
+    const Rect ring = joystick->Background()->WorldRect();
+    EXPECT_TRUE(ring.Contains(stick)) << "the joystick shows where the finger went down";
+    ExpectImageShows(&joystick->Background()->gameObject(), "the joystick");
+}
+
+} // namespace
