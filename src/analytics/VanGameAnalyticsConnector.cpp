@@ -3,7 +3,6 @@
 #include "backend/VanGm.h"
 #include "platform/services/AnalyticsServices.h"
 
-
 namespace vantor {
 
 void VanGameAnalyticsConnector::InitializeConnector() {
