@@ -262,9 +262,10 @@ void CharacterController::MatchEnded(bool /*success*/, CharacterController* winn
         if (MovementBehaviour* movement = body->GetMovementBehaviour()) {
             movement->Dispose();
         }
-        // The body's IK and victory pose belong to its animation record, which the body does not
-        // expose yet; the winner is still known here for when it does.
-        (void)winner;
+        body->GetAnimationBehaviour().ToggleIk(false);
+        if (winner == this) {
+            body->GetAnimationBehaviour().Victory();
+        }
     }
     if (HealthBarBehaviour* bar = _healthBar.Get()) {
         bar->Toggle(false);

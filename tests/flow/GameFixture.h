@@ -18,6 +18,7 @@
 #include "platform/time/Random.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
+#include "screens/FaceOffPanel.h"
 #include "screens/ScreenBindings.h"
 #include "screens/navigation/Nav.h"
 
@@ -89,6 +90,16 @@ public:
     bool PlayLevels(size_t levels, int maxFramesPerLevel = 60 * 400) {
         return RunUntil([&] { return bot->Reports().size() >= levels; },
                         maxFramesPerLevel * static_cast<int>(levels));
+    }
+    /// Frames until the level's match has set up the face-off.
+    bool WaitForFaceOff(int maxFrames = 60 * 5) {
+        return RunUntil([&] { return Match() && Match()->IsInitialized(); }, maxFrames);
+    }
+    /// The challenge button's press, as the face-off screen handles it.
+    void AcceptChallenge() {
+        if (auto* panel = engine.Scenes().FindObjectOfType<stompix::FaceOffPanel>(true)) {
+            panel->OnChallengeButtonPressed();
+        }
     }
     stompix::MatchController* Match() const {
         stompix::InGameController* game = stompix::InGameController::Instance();

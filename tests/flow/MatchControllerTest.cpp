@@ -1,0 +1,208 @@
+// The match on the real level content, driven by hand instead of the bot.
+#include "GameFixture.h"
+#include "bodies/BodyBehaviour.h"
+#include "bodies/BodyFixture.h"
+#include "content/levels/LevelTemplates.h"
+#include "fighters/EnemyController.h"
+#include "fighters/InputController.h"
+#include "fighters/PlayerController.h"
+#include "flow/CameraController.h"
+#include "flow/StompixLevelBehaviour.h"
+#include "flow/TutorialBase.h"
+#include "flow/TutorialController.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Label.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform;
+using namespace stompix;
+using gametest::Game;
+
+class MatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = std::make_unique<Game>(dir.Path(), 5);
+        ended = MatchController::Ended.Subscribe([this](bool success, CharacterController* winner) {
+            endings.push_back({success, winner});
+        });
+    }
+    void TearDown() override {
+        MatchController::Ended.Unsubscribe(ended);
+        game.reset();
+    }
+    void StartFight() {
+        ASSERT_TRUE(game->WaitForFaceOff());
+        game->AcceptChallenge();
+        game->engine.Frame(Game::Frame);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            game->engine.Frame(Game::Frame);
+        }
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<Game> game;
+    EventToken ended;
+    std::vector<std::pair<bool, CharacterController*>> endings;
+};
+
+TEST_F(MatchTest, AcceptingTheChallengeCutsToTheFightShowsTheJoystickAndClearsTheStage) {
+    game->Start(false);
+    ASSERT_TRUE(game->WaitForFaceOff());
+    MatchController* match = game->Match();
+    CameraController* cameras = match->GetCameraController();
+    EXPECT_TRUE(cameras->FaceOffCam()->gameObject().ActiveSelf());
+    EXPECT_FALSE(cameras->MatchCam()->gameObject().ActiveSelf());
+    Joystick* joystick = InputController::Instance()->Joystick();
+    EXPECT_FALSE(joystick->gameObject().ActiveSelf());
+    auto* level = match->gameObject().GetComponentInParent<StompixLevelBehaviour>();
+    game->AcceptChallenge();
+    EXPECT_TRUE(cameras->MatchCam()->gameObject().ActiveSelf());
+    EXPECT_FALSE(cameras->FaceOffCam()->gameObject().ActiveSelf());
+    EXPECT_TRUE(joystick->gameObject().ActiveSelf());
+    Frames(20);
+    EXPECT_TRUE(level->FaceOffObject()->ActiveSelf());
+    Frames(15); // half a second
+    EXPECT_FALSE(level->FaceOffObject()->ActiveSelf());
+}
+
+TEST_F(MatchTest, BothFightersDyingInOneFrameEndTheMatchOnce) {
+    game->Start(false);
+    StartFight();
+    MatchController* match = game->Match();
+    match->Player()->Body()->Kill();
+    match->Enemies()[0]->Body()->Kill();
+    Frames(2);
+    ASSERT_EQ(endings.size(), 1u);
+    EXPECT_FALSE(endings[0].first);
+    EXPECT_EQ(endings[0].second, match->Enemies()[0].Get());
+    EXPECT_FALSE(InputController::Instance()->Joystick()->gameObject().ActiveSelf());
+}
+
+TEST_F(MatchTest, WithTwoEnemiesOnlyTheLastDeathEndsTheMatchAndThePlayerWins) {
+    auto content = std::make_shared<LevelContent>(*gametest::SharedContent().levels);
+    LevelDefinition two = content->levels.front();
+    two.name = "Two";
+    two.enemies = {"rex", "sam"};
+    content->levels = {two};
+    LevelTemplates::Register(game->engine.GetTemplates(), content, gametest::SharedContent().fighter);
+    game->Start(false);
+    InGameController::Instance()->SetLevels({"Two"});
+    StartFight();
+    MatchController* match = game->Match();
+    ASSERT_EQ(match->Enemies().size(), 2u);
+    match->Enemies()[0]->Body()->Kill();
+    Frames(2);
+    EXPECT_TRUE(endings.empty());
+    match->Enemies()[1]->Body()->Kill();
+    Frames(2);
+    ASSERT_EQ(endings.size(), 1u);
+    EXPECT_TRUE(endings[0].first);
+    EXPECT_EQ(endings[0].second, match->Player());
+}
+
+TEST_F(MatchTest, TheDragHintShowsUntilALevelHasEndedAndGoesAfterThreeSeconds) {
+    game->Start(false);
+    StartFight();
+    TutorialController* tutorials = TutorialController::Instance();
+    ASSERT_NE(tutorials->ActiveTutorial(), nullptr);
+    EXPECT_EQ(tutorials->ActiveTutorial()->Text() ? tutorials->ActiveTutorial()->Text()->Text() : "",
+              "Use joystick to attack");
+    Frames(60 * 3 - 10);
+    EXPECT_NE(tutorials->ActiveTutorial(), nullptr);
+    Frames(20);
+    EXPECT_EQ(tutorials->ActiveTutorial(), nullptr);
+}
+
+TEST_F(MatchTest, NoDragHintOnceALevelHasEnded) {
+    game->Start(false);
+    PlayerData::Instance().SetFirstLevelCompleted(true);
+    StartFight();
+    EXPECT_EQ(TutorialController::Instance()->ActiveTutorial(), nullptr);
+}
+
+// The camera side on two small bodies whose roots are moved by hand.
+class MatchSides : public testsupport::BodyTest {
+protected:
+    void SetUp() override {
+        BodyTest::SetUp();
+        store = PrefsStore::Open(dir.Path() / PrefsStore::FileName);
+        Prefs::Bind(store.get());
+        PlayerData::AddStats(stats);
+        PlayerStats::Initialize(stats);
+    }
+    void TearDown() override {
+        PlayerStats::Shutdown();
+        Prefs::Bind(nullptr);
+    }
+    testsupport::TempDir dir;
+    std::unique_ptr<PrefsStore> store;
+    StatDictionary stats;
+
+    template <class Controller>
+    Controller* Fighter(Transform& parent, float x) {
+        auto* root = GameObject::Create("Fighter", &parent);
+        auto* controller = root->AddComponent<Controller>();
+        controller->SetFighterData(std::make_shared<const FighterData>("F", nullptr, 100, 25, 25));
+        auto* bodyObject = GameObject::Create("Body", &root->transform());
+        auto* body = bodyObject->AddComponent<BodyBehaviour>();
+        auto* hips = GameObject::Create("Hips", &bodyObject->transform());
+        hips->transform().SetPosition({x, 1, 0});
+        auto* rb = hips->AddComponent<Rigidbody>();
+        rb->SetIsKinematic(true);
+        hips->AddComponent<BoxCollider>()->SetSize(Vec3(0.3f));
+        body->SetRagDoll(rb);
+        auto* model = GameObject::Create("Model", &bodyObject->transform());
+        model->transform().SetPosition({x, 0, 0});
+        body->SetRoot(&model->transform());
+        auto* mover = GameObject::Create("Mover", &bodyObject->transform());
+        mover->transform().SetPosition({x, 0, 0});
+        body->SetMover(&mover->transform());
+        return controller;
+    }
+};
+
+TEST_F(MatchSides, TheRigTurnsWhenThePlayerChangesSidesAndOnlyThen) {
+    auto* matchObject = GameObject::Create("Match");
+    matchObject->SetActive(false);
+    PlayerController* player = Fighter<PlayerController>(matchObject->transform(), -2);
+    EnemyController* enemy = Fighter<EnemyController>(matchObject->transform(), 2);
+    auto* rig = GameObject::Create("Rig");
+    rig->transform().SetLocalRotation(math::Euler(0, 30, 0));
+    auto* cameras = matchObject->AddComponent<CameraController>();
+    cameras->SetFollowTarget(&rig->transform());
+    auto* match = matchObject->AddComponent<MatchController>();
+    match->SetCameraController(cameras);
+    matchObject->SetActive(true);
+    match->Initialize();
+    const Quat left = math::Euler(0, 30, 0), right = math::Euler(0, -30, 0);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.Step(1.0f / 60.0f);
+        }
+    };
+    frames(40);
+    EXPECT_LT(math::Angle(rig->transform().LocalRotation(), left), 0.5f);
+    Transform* playerRoot = player->Body()->Root();
+    playerRoot->SetPosition({3, 0, 0}); // right of the enemy
+    frames(40);
+    EXPECT_FALSE(match->PlayerAtLeft());
+    EXPECT_LT(math::Angle(rig->transform().LocalRotation(), right), 0.5f);
+    playerRoot->SetPosition({2, 0, 0}); // level with it counts as the right
+    frames(40);
+    EXPECT_LT(math::Angle(rig->transform().LocalRotation(), right), 0.5f);
+    playerRoot->SetPosition({-1, 0, 0});
+    frames(40);
+    EXPECT_TRUE(match->PlayerAtLeft());
+    EXPECT_LT(math::Angle(rig->transform().LocalRotation(), left), 0.5f);
+    (void)enemy;
+    match->Dispose();
+}
+
+} // namespace
