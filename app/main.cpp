@@ -8,15 +8,31 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "AppOptions.h"
+#include "backend/VanGm.h"
+#include "backend/VanGmConfig.h"
+#include "backend/VanGmController.h"
+#include "backend/VanGmControllerBase.h"
+#include "backend/VanGmIDFAController.h"
+#include "backend/VanGmPlayerProgress.h"
+#include "backend/VanGmRemoteSettings.h"
+#include "backend/VanGmSettingsFile.h"
+#include "foundation/InternetConnectionController.h"
+#include "platform/http/HttpClient.h"
 #include "analytics/VanAnalyticsController.h"
 #include "analytics/VanAnalyticsSettings.h"
 #include "analytics/VanAnalyticsStartup.h"
 #include "analytics/VanGMAppsFlyerController.h"
+#include "backend/VanGm.h"
+#include "backend/VanGmController.h"
+#include "backend/VanGmPlayerProgress.h"
+#include "backend/VanGmSettingsFile.h"
 #include "debug/DebugOptionsCommand.h"
 #include "debug/SROptions.h"
 #include "flow/GameLoopServices.h"
@@ -85,7 +101,64 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The game-management backend: its settings file, then the environment, then the command
+    // line (--backend-url, --ca-file). Its HTTP client outlives the engine.
+    std::string backendError;
+    auto backend = vantor::VanGmSettingsFile::Load(
+        std::filesystem::path(STOMPIX_CONTENT_DIR) / "backend.json", backendError);
+    if (!backend) {
+        Log::Error("Content: " + backendError);
+        std::fprintf(stderr, "stompix: content: %s\n", backendError.c_str());
+        Prefs::Bind(nullptr);
+        return 1;
+    }
+    backend->ApplyOverrides(options.backendUrl, options.caFile);
+    HttpClientSettings httpSettings;
+    httpSettings.extraCaFile = backend->CaFile;
+    httpSettings.workDirectory = dataDir;
+    HttpClient http(httpSettings);
+    HttpClient::Bind(&http);
+
     Engine engine;
+    // The backend controller joins the first scene (it keeps itself across loads); the game loop
+    // and the screens reach the client through their bindings.
+    engine.AddLoadHook(LoadPhase::AfterSceneLoad, [&backend] {
+        vantor::VanGmController::Create(*backend);
+        vantor::VanGmIDFAController::Initialize();
+    });
+    stompix::GameLoopServices::DoAfterBackendInitialized = [](std::function<void()> action) {
+        vantor::VanGmControllerBase::DoAfterInitialized(std::move(action));
+    };
+    stompix::GameLoopServices::StartProgress = [] { vantor::VanGm::PlayerProgress()->StartProgress(); };
+    stompix::GameLoopServices::StopProgress = [](int status) {
+        vantor::VanGm::PlayerProgress()->StopProgress(status);
+    };
+    stompix::ScreenBindings::UpdateRequired = &vantor::VanGmControllerBase::UpdateRequired;
+    stompix::ScreenBindings::IDFACustomUiAuthorizationInitiated =
+        &vantor::VanGmIDFAController::IDFACustomUiAuthorizationInitiated;
+    stompix::ScreenBindings::RequestAuthorization = [](bool atStart, bool isInitial) {
+        vantor::VanGmIDFAController::RequestAuthorization(atStart, isInitial);
+    };
+    stompix::ScreenBindings::ExecuteAuthorizationCallback = [] {
+        vantor::VanGmIDFAController::ExecuteCallback();
+    };
+    stompix::ScreenBindings::DoAfterBackendInitialized = [](std::function<void()> action) {
+        vantor::VanGm::DoAfterInitialized(std::move(action));
+    };
+    stompix::ScreenBindings::AbTestId = [] {
+        return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestId() : 0;
+    };
+    stompix::ScreenBindings::AbTestGroup = [] {
+        return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestGroup() : 0;
+    };
+    stompix::ScreenBindings::OpenStorePage = [] { vantor::VanGm::OpenStorePage(); };
+    stompix::ScreenBindings::ConnectivityStatusChanged = &vantor::InternetConnectionController::StatusChanged;
+    stompix::ScreenBindings::RemoteString = [](const std::string& key, const std::string& defaultValue) {
+        vantor::VanGmRemoteSettings* settings = vantor::VanGm::RemoteSettings();
+        return settings->IsRemoteSettingsReceived() && settings->HasKey(key)
+                   ? settings->GetString(key, defaultValue)
+                   : defaultValue;
+    };
     // Analytics, attribution and the social SDK start with the first scene; so do the debug options.
     std::string analyticsError;
     const auto analytics = vantor::VanAnalyticsSettings::Load(
@@ -113,9 +186,41 @@ int main(int argc, char** argv) {
                                                    const std::map<std::string, std::string>& values) {
         vantor::VanGMAppsFlyerController::Report(name, {values.begin(), values.end()});
     };
+    // The game-management backend. Headless play uses it only when asked (--backend-url), so
+    // that without one a seed replays the same game whatever the network does.
+    std::optional<vantor::VanGmSettingsFile> backend;
+    if (!options.headless || !options.backendUrl.empty()) {
+        std::string backendError;
+        backend = vantor::VanGmSettingsFile::Load(std::filesystem::path(STOMPIX_CONTENT_DIR) / "backend.json",
+                                                  backendError);
+        if (!backend) {
+            Log::Error("Content: " + backendError);
+            std::fprintf(stderr, "stompix: content: %s\n", backendError.c_str());
+            Prefs::Bind(nullptr);
+            return 1;
+        }
+        backend->ApplyOverrides(options.backendUrl, options.caFile);
+        stompix::GameLoopServices::DoAfterBackendInitialized = [](std::function<void()> action) {
+            vantor::VanGmControllerBase::DoAfterInitialized(std::move(action));
+        };
+        stompix::GameLoopServices::StartProgress = [] {
+            if (vantor::VanGmPlayerProgress* progress = vantor::VanGm::PlayerProgress()) {
+                progress->StartProgress();
+            }
+        };
+        stompix::GameLoopServices::StopProgress = [](int status) {
+            if (vantor::VanGmPlayerProgress* progress = vantor::VanGm::PlayerProgress()) {
+                progress->StopProgress(status);
+            }
+        };
+    }
     stompix::GameScene::Install(engine, content);
     if (!engine.Boot(stompix::GameScene::Name)) {
         return 1;
+    }
+    if (backend) {
+        // The game controller is already waiting on the controller's readiness gate.
+        vantor::VanGmController::Create(*backend);
     }
 
     int64_t frame = 0;
@@ -198,6 +303,7 @@ int main(int argc, char** argv) {
         }
     }
     engine.Shutdown();
+    HttpClient::Bind(nullptr);
     Prefs::Bind(nullptr);
     ServiceRecorder::Instance().Close();
     Log::Info("Stompix stopped after " + std::to_string(frame) + " frames");
