@@ -18,6 +18,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/physics/Puppet.h"
+#include "platform/time/Random.h"
 
 #include <map>
 #include <set>
@@ -32,6 +33,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(VoxelFighterModel::LoadDefault(model), "");
         Ground(30);
+        Random::InitState(11);
     }
 
     VoxelFighter Spawn(const Vec3& at, const FighterLook& look = {}) {
@@ -206,7 +208,7 @@ TEST_F(VoxelFighters, AttacksLandWithinTheDetectorsReachAndNotBeyond) {
         Step(250); // five seconds of swings
         a.body->ToggleAttacking(false);
         if (distance < a.detector->Range()) {
-            EXPECT_GE(hits, 2) << distance;
+            EXPECT_GE(hits, 3) << distance;
             EXPECT_LT(bStat->Health(), 200);
         } else {
             EXPECT_EQ(hits, 0) << distance;

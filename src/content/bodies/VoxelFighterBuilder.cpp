@@ -412,6 +412,9 @@ private:
         ik->rightHandPole = find("RightElbowPole");
         animation.SetAnimator(_animator);
         animation.SetPolyIk(ik);
+        // The motions record their paths in the frame of the animated limb when the body is
+        // initialized; posing the model now makes that the guard pose they play in.
+        _animator->Evaluate(0);
 
         GameObject* waypoints = GameObject::Create("Waypoints", &model.transform());
         int n = 0;
