@@ -15,16 +15,6 @@
 #include <thread>
 
 #include "AppOptions.h"
-#include "backend/VanGm.h"
-#include "backend/VanGmConfig.h"
-#include "backend/VanGmController.h"
-#include "backend/VanGmControllerBase.h"
-#include "backend/VanGmIDFAController.h"
-#include "backend/VanGmPlayerProgress.h"
-#include "backend/VanGmRemoteSettings.h"
-#include "backend/VanGmSettingsFile.h"
-#include "foundation/InternetConnectionController.h"
-#include "platform/http/HttpClient.h"
 #include "analytics/VanAnalyticsController.h"
 #include "analytics/VanAnalyticsSettings.h"
 #include "analytics/VanAnalyticsStartup.h"
@@ -33,6 +23,11 @@
 #include "backend/VanGmController.h"
 #include "backend/VanGmPlayerProgress.h"
 #include "backend/VanGmSettingsFile.h"
+#include "backend/VanGmConfig.h"
+#include "backend/VanGmIDFAController.h"
+#include "backend/VanGmRemoteSettings.h"
+#include "foundation/InternetConnectionController.h"
+#include "platform/http/HttpClient.h"
 #include "debug/DebugOptionsCommand.h"
 #include "debug/SROptions.h"
 #include "flow/GameLoopServices.h"
@@ -101,64 +96,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The game-management backend: its settings file, then the environment, then the command
-    // line (--backend-url, --ca-file). Its HTTP client outlives the engine.
-    std::string backendError;
-    auto backend = vantor::VanGmSettingsFile::Load(
-        std::filesystem::path(STOMPIX_CONTENT_DIR) / "backend.json", backendError);
-    if (!backend) {
-        Log::Error("Content: " + backendError);
-        std::fprintf(stderr, "stompix: content: %s\n", backendError.c_str());
-        Prefs::Bind(nullptr);
-        return 1;
-    }
-    backend->ApplyOverrides(options.backendUrl, options.caFile);
-    HttpClientSettings httpSettings;
-    httpSettings.extraCaFile = backend->CaFile;
-    httpSettings.workDirectory = dataDir;
-    HttpClient http(httpSettings);
-    HttpClient::Bind(&http);
-
+    std::unique_ptr<HttpClient> backendHttp; // the backend's HTTP client outlives the engine
     Engine engine;
-    // The backend controller joins the first scene (it keeps itself across loads); the game loop
-    // and the screens reach the client through their bindings.
-    engine.AddLoadHook(LoadPhase::AfterSceneLoad, [&backend] {
-        vantor::VanGmController::Create(*backend);
-        vantor::VanGmIDFAController::Initialize();
-    });
-    stompix::GameLoopServices::DoAfterBackendInitialized = [](std::function<void()> action) {
-        vantor::VanGmControllerBase::DoAfterInitialized(std::move(action));
-    };
-    stompix::GameLoopServices::StartProgress = [] { vantor::VanGm::PlayerProgress()->StartProgress(); };
-    stompix::GameLoopServices::StopProgress = [](int status) {
-        vantor::VanGm::PlayerProgress()->StopProgress(status);
-    };
-    stompix::ScreenBindings::UpdateRequired = &vantor::VanGmControllerBase::UpdateRequired;
-    stompix::ScreenBindings::IDFACustomUiAuthorizationInitiated =
-        &vantor::VanGmIDFAController::IDFACustomUiAuthorizationInitiated;
-    stompix::ScreenBindings::RequestAuthorization = [](bool atStart, bool isInitial) {
-        vantor::VanGmIDFAController::RequestAuthorization(atStart, isInitial);
-    };
-    stompix::ScreenBindings::ExecuteAuthorizationCallback = [] {
-        vantor::VanGmIDFAController::ExecuteCallback();
-    };
-    stompix::ScreenBindings::DoAfterBackendInitialized = [](std::function<void()> action) {
-        vantor::VanGm::DoAfterInitialized(std::move(action));
-    };
-    stompix::ScreenBindings::AbTestId = [] {
-        return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestId() : 0;
-    };
-    stompix::ScreenBindings::AbTestGroup = [] {
-        return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestGroup() : 0;
-    };
-    stompix::ScreenBindings::OpenStorePage = [] { vantor::VanGm::OpenStorePage(); };
-    stompix::ScreenBindings::ConnectivityStatusChanged = &vantor::InternetConnectionController::StatusChanged;
-    stompix::ScreenBindings::RemoteString = [](const std::string& key, const std::string& defaultValue) {
-        vantor::VanGmRemoteSettings* settings = vantor::VanGm::RemoteSettings();
-        return settings->IsRemoteSettingsReceived() && settings->HasKey(key)
-                   ? settings->GetString(key, defaultValue)
-                   : defaultValue;
-    };
     // Analytics, attribution and the social SDK start with the first scene; so do the debug options.
     std::string analyticsError;
     const auto analytics = vantor::VanAnalyticsSettings::Load(
@@ -200,6 +139,38 @@ int main(int argc, char** argv) {
             return 1;
         }
         backend->ApplyOverrides(options.backendUrl, options.caFile);
+        HttpClientSettings httpSettings;
+        httpSettings.extraCaFile = backend->CaFile; // --ca-file: a development server's own CA
+        httpSettings.workDirectory = dataDir;
+        backendHttp = std::make_unique<HttpClient>(httpSettings);
+        HttpClient::Bind(backendHttp.get());
+        stompix::ScreenBindings::UpdateRequired = &vantor::VanGmControllerBase::UpdateRequired;
+        stompix::ScreenBindings::IDFACustomUiAuthorizationInitiated =
+            &vantor::VanGmIDFAController::IDFACustomUiAuthorizationInitiated;
+        stompix::ScreenBindings::RequestAuthorization = [](bool atStart, bool isInitial) {
+            vantor::VanGmIDFAController::RequestAuthorization(atStart, isInitial);
+        };
+        stompix::ScreenBindings::ExecuteAuthorizationCallback = [] {
+            vantor::VanGmIDFAController::ExecuteCallback();
+        };
+        stompix::ScreenBindings::DoAfterBackendInitialized = [](std::function<void()> action) {
+            vantor::VanGm::DoAfterInitialized(std::move(action));
+        };
+        stompix::ScreenBindings::AbTestId = [] {
+            return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestId() : 0;
+        };
+        stompix::ScreenBindings::AbTestGroup = [] {
+            return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestGroup() : 0;
+        };
+        stompix::ScreenBindings::OpenStorePage = [] { vantor::VanGm::OpenStorePage(); };
+        stompix::ScreenBindings::ConnectivityStatusChanged =
+            &vantor::InternetConnectionController::StatusChanged;
+        stompix::ScreenBindings::RemoteString = [](const std::string& key, const std::string& defaultValue) {
+            vantor::VanGmRemoteSettings* settings = vantor::VanGm::RemoteSettings();
+            return settings->IsRemoteSettingsReceived() && settings->HasKey(key)
+                       ? settings->GetString(key, defaultValue)
+                       : defaultValue;
+        };
         stompix::GameLoopServices::DoAfterBackendInitialized = [](std::function<void()> action) {
             vantor::VanGmControllerBase::DoAfterInitialized(std::move(action));
         };
@@ -221,6 +192,7 @@ int main(int argc, char** argv) {
     if (backend) {
         // The game controller is already waiting on the controller's readiness gate.
         vantor::VanGmController::Create(*backend);
+        vantor::VanGmIDFAController::Initialize();
     }
 
     int64_t frame = 0;
@@ -303,7 +275,6 @@ int main(int argc, char** argv) {
         }
     }
     engine.Shutdown();
-    HttpClient::Bind(nullptr);
     Prefs::Bind(nullptr);
     ServiceRecorder::Instance().Close();
     Log::Info("Stompix stopped after " + std::to_string(frame) + " frames");
