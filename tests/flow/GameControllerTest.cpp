@@ -1,0 +1,133 @@
+// The level cycle: which level loads, the start gate, the per-level reports, the saves on pause
+// and quit, and a level that cannot be found.
+#include "flow/GameController.h"
+
+#include "GameFixture.h"
+#include "flow/GameLoopServices.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform;
+using namespace stompix;
+using gametest::Game;
+
+TEST(InGameController, LevelsRepeatFromTheFirstAfterTheLast) {
+    testsupport::TempDir dir;
+    Game game(dir.Path(), 1);
+    auto* controller = GameObject::Create("InGame")->AddComponent<InGameController>();
+    controller->SetLevels({"A", "B", "C", "D", "E"});
+    const std::pair<int, const char*> cases[] = {{1, "Levels/Level_A"},
+                                                 {5, "Levels/Level_E"},
+                                                 {6, "Levels/Level_A"},
+                                                 {7, "Levels/Level_B"},
+                                                 {12, "Levels/Level_B"}};
+    for (const auto& [level, path] : cases) {
+        EXPECT_EQ(controller->GetLevelToLoad(level), path) << level;
+    }
+    controller->SetLevels({});
+    EXPECT_EQ(controller->GetLevelToLoad(3), "");
+}
+
+TEST(GameController, TheGameWaitsForTheBackendGateAndDoAfterInitializedRunsOnce) {
+    testsupport::TempDir dir;
+    std::function<void()> pending;
+    GameLoopServices::DoAfterBackendInitialized = [&](std::function<void()> action) {
+        pending = std::move(action);
+    };
+    {
+        Game game(dir.Path(), 1);
+        game.Start(false);
+        GameController* controller = GameController::Instance();
+        ASSERT_NE(controller, nullptr);
+        int ran = 0;
+        controller->DoAfterInitialized([&] { ++ran; });
+        game.RunUntil([] { return false; }, 60);
+        EXPECT_FALSE(controller->IsInitialized());
+        EXPECT_EQ(game.Match(), nullptr);
+        EXPECT_EQ(ran, 0);
+        int raised = 0;
+        auto token = GameController::Initialized.Subscribe([&](bool) { ++raised; });
+        ASSERT_TRUE(pending);
+        pending();
+        EXPECT_TRUE(controller->IsInitialized());
+        EXPECT_EQ(ran, 1);
+        EXPECT_EQ(raised, 1);
+        controller->SetIsInitialized(true); // the same value raises nothing
+        EXPECT_EQ(raised, 1);
+        controller->DoAfterInitialized([&] { ++ran; });
+        EXPECT_EQ(ran, 2); // at once, once initialized
+        GameController::Initialized.Unsubscribe(token);
+        EXPECT_TRUE(game.WaitForFaceOff());
+    }
+    GameLoopServices::Reset();
+}
+
+TEST(GameController, EachLevelStartsAndStopsProgressAndOnlyTheFirstReportsTheFirstLevel) {
+    testsupport::TempDir dir;
+    int starts = 0, firstLevel = 0;
+    std::vector<int> stops;
+    GameLoopServices::StartProgress = [&] { ++starts; };
+    GameLoopServices::StopProgress = [&](int status) { stops.push_back(status); };
+    GameLoopServices::ReportFirstLevelCompleted = [&] { ++firstLevel; };
+    {
+        Game game(dir.Path(), 2);
+        game.Start();
+        ASSERT_TRUE(game.PlayLevels(3));
+        EXPECT_EQ(firstLevel, 1);
+        EXPECT_TRUE(PlayerData::Instance().FirstLevelCompleted());
+        ASSERT_EQ(stops.size(), 3u);
+        for (size_t i = 0; i < stops.size(); ++i) {
+            EXPECT_EQ(stops[i], game.bot->Reports()[i].won ? 1 : 0);
+        }
+        EXPECT_GE(starts, 3);
+    }
+    GameLoopServices::Reset();
+}
+
+TEST(GameController, TheRewardFollowsTheIncomeLevel) {
+    testsupport::TempDir dir;
+    {
+        Game setup(dir.Path(), 1);
+        PlayerData::Instance().SetIncomeUpgradeLevel(20);
+        PlayerStats::SaveDirtyStats();
+    }
+    Game game(dir.Path(), 4);
+    game.Start();
+    ASSERT_TRUE(game.PlayLevels(2));
+    for (const LevelReport& r : game.bot->Reports()) {
+        EXPECT_GE(r.coinsEarned, 480);
+        EXPECT_LE(r.coinsEarned, 579);
+    }
+}
+
+TEST(GameController, PausingAndQuittingSaveTheRecordResumingDoesNot) {
+    testsupport::TempDir dir;
+    Game game(dir.Path(), 1);
+    game.Start(false);
+    // The stat store's own host saves on pause too; count this controller's passes alone.
+    GameController* controller = GameController::Instance();
+    const auto passes = [] { return PlayerStats::Counters().Passes; };
+    const int64_t before = passes();
+    controller->OnApplicationPause(true);
+    EXPECT_EQ(passes(), before + 1);
+    controller->OnApplicationPause(false);
+    EXPECT_EQ(passes(), before + 1);
+    controller->OnApplicationQuit();
+    EXPECT_EQ(passes(), before + 2);
+}
+
+TEST(GameController, AMissingLevelIsReportedAndNothingLoads) {
+    testsupport::TempDir dir;
+    Game game(dir.Path(), 1);
+    testsupport::LogCapture log;
+    game.Start(false);
+    InGameController::Instance()->SetLevels({"Nowhere"});
+    game.RunUntil([] { return false; }, 60);
+    EXPECT_TRUE(log.Contains("Levels/Level_Nowhere"));
+    EXPECT_EQ(InGameController::Instance()->CurrentLevel(), nullptr);
+}
+
+} // namespace
