@@ -33,7 +33,7 @@ std::vector<std::string> DebugOptionsCommand::ListLines(const platform::DebugOpt
             const size_t end = value.find('\n', start);
             const std::string part =
                 value.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            lines.push_back((first ? head : indent) + part);
+            lines.push_back(first ? head + part : part.empty() ? std::string() : indent + part);
             first = false;
             if (end == std::string::npos) {
                 break;
