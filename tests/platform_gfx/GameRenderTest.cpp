@@ -448,10 +448,9 @@ TEST_F(GameRenderTest, FaceOffShowsItsScreenOverTheArena) {
     ExpectTextShows(FaceOffElement("challenge"), "the challenge button");
 }
 
-// The face-off camera shows both fighters, the player on the left half and the enemy on the
-// right. Off until the face-off camera frames them in the portrait window: today it looks at the
-// middle of the arena and both fall outside its narrow view.
-TEST_F(GameRenderTest, DISABLED_FaceOffFramesBothFightersOnTheirSides) {
+// The face-off camera shows both fighters in the portrait window, the player on the left half
+// and the enemy on the right.
+TEST_F(GameRenderTest, FaceOffFramesBothFightersOnTheirSides) {
     ShowFaceOff();
     const FighterView player = Player();
     const FighterView enemy = Enemy();
