@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "screens/FaceOffPanel.h"
 #include "screens/GameOverPanel.h"
 
@@ -181,9 +182,15 @@ bool HeadlessBot::Tap(GameObject* button) {
     return true;
 }
 
+platform::Vec2 HeadlessBot::StickAt(float push) const {
+    const platform::Vec2 screen(static_cast<float>(platform::Screen::Width()),
+                                static_cast<float>(platform::Screen::Height()));
+    return StickPoint * screen + platform::Vec2(push * StickReach * screen.x, 0);
+}
+
 void HeadlessBot::Release() {
     if (_pressed) {
-        platform::EventSystem::Current().PointerUp(StickPoint + platform::Vec2(_pushed, 0));
+        platform::EventSystem::Current().PointerUp(StickAt(_pushed));
         platform::EventSystem::Current().PointerLeave();
         _pressed = false;
         _pushed = 0;
@@ -208,14 +215,13 @@ void HeadlessBot::Steer() {
     const float side = other->Root()->Position().x >= own->Root()->Position().x ? 1.0f : -1.0f;
     platform::EventSystem& events = platform::EventSystem::Current();
     if (!_pressed) {
-        events.PointerDown(StickPoint);
+        events.PointerDown(StickAt(0));
         _pressed = true;
         _pushed = 0;
     }
-    const float push = side * StickReach;
-    if (push != _pushed) {
-        events.PointerMove(StickPoint + platform::Vec2(push, 0));
-        _pushed = push;
+    if (side != _pushed) {
+        events.PointerMove(StickAt(side));
+        _pushed = side;
     }
 }
 

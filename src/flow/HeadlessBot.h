@@ -51,9 +51,10 @@ struct LevelReport {
 class HeadlessBot : public platform::Component {
 public:
     bool BuyUpgrades = false;
-    /// Screen point where the bot's finger holds the joystick, and how far it pushes.
-    platform::Vec2 StickPoint{562, 700};
-    float StickReach = 300;
+    /// Where the bot's finger holds the joystick and how far it pushes, as fractions of the
+    /// screen's width and height.
+    platform::Vec2 StickPoint{0.5f, 0.3f};
+    float StickReach = 0.25f;
     std::function<void(const LevelReport&)> OnLevel;
 
     const std::vector<LevelReport>& Reports() const { return _reports; }
@@ -68,6 +69,7 @@ private:
     void OnGameEnded(bool success);
     void Steer();
     void Release();
+    platform::Vec2 StickAt(float push) const;
     bool Tap(platform::GameObject* button);
     /// The screen button of that name when it is shown, else nullptr.
     platform::GameObject* Button(const std::string& name);
