@@ -10,7 +10,7 @@
 // against the scene under it (an element's colour blended over what it covers).
 //
 // Set STOMPIX_SCREENSHOT_DIR to keep the pictures (faceoff.png, fight.png), drawn at twice the
-// size; the pictures of a failed test are kept in the temporary folder.
+// size; the pictures of a failed test (and its scene alone) are kept in the temporary folder.
 #include "content/levels/GameScene.h"
 #include "data/stats/PlayerStats.h"
 #include "fighters/EnemyController.h"
@@ -247,7 +247,7 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) {
-            Keep(std::filesystem::temp_directory_path().string(), "stompix-game-render-");
+            Keep(std::filesystem::temp_directory_path().string(), "stompix-game-render-", true);
         }
         desktop.Close();
         engine.Shutdown();
@@ -280,8 +280,13 @@ protected:
         return done();
     }
 
-    // Frames until the face-off screen shows uncovered and the camera has settled, then its picture.
-    void ShowFaceOff();
+    // Frames until the face-off screen shows uncovered and the camera has settled.
+    void WaitForFaceOff();
+    // That, then its picture.
+    void ShowFaceOff() {
+        WaitForFaceOff();
+        Capture("faceoff");
+    }
 
     // The state as it stands now, drawn with and without the UI.
     void Capture(const std::string& name) {
@@ -293,10 +298,10 @@ protected:
         ASSERT_EQ(full.height, Height());
         _name = name;
         if (!KeepDir().empty()) {
-            Keep(KeepDir(), "");
+            Keep(KeepDir(), "", false);
         }
     }
-    void Keep(const std::string& dir, const std::string& prefix) {
+    void Keep(const std::string& dir, const std::string& prefix, bool withScene) {
         if (_name.empty()) {
             return;
         }
@@ -305,8 +310,10 @@ protected:
         if (platform_gfx::WritePng(full, path, error)) {
             std::printf("picture kept at %s\n", path.c_str());
         }
-        platform_gfx::WritePng(scene, (std::filesystem::path(dir) / (prefix + _name + "-scene.png")).string(),
-                               error);
+        if (withScene) {
+            platform_gfx::WritePng(
+                scene, (std::filesystem::path(dir) / (prefix + _name + "-scene.png")).string(), error);
+        }
     }
 
     // Something large covers the screen (the cross-fade cover, a hit flash).
@@ -430,11 +437,10 @@ GameObject* FaceOffElement(const std::string& name) {
     return panel ? FindActiveNamed(&panel->gameObject(), name) : nullptr;
 }
 
-void GameRenderTest::ShowFaceOff() {
+void GameRenderTest::WaitForFaceOff() {
     ASSERT_TRUE(RunUntil([] { return FaceOffElement("challenge") && !Covered(); }, 60 * 10))
         << "the face-off screen never showed";
     Run(30);
-    Capture("faceoff");
 }
 
 // The face-off screen over the arena: both fighters' panels and the challenge button with its
@@ -464,7 +470,7 @@ TEST_F(GameRenderTest, FaceOffFramesBothFightersOnTheirSides) {
 // both fighters on their sides with their health bars over them, the level badge, the joystick
 // where the finger is.
 TEST_F(GameRenderTest, FightShowsBothFightersTheirHealthBarsAndTheHud) {
-    ShowFaceOff();
+    WaitForFaceOff();
     // A finger on the challenge button, then on the joystick pushing towards the enemy.
     const Vec2 button = FaceOffElement("challenge")->GetComponent<RectTransform>()->WorldRect().Center();
     Touch(SDL_FINGERDOWN, button);
