@@ -79,6 +79,8 @@ int BodyBehaviour::WeaponPower() const {
 }
 
 void BodyBehaviour::Initialize(std::shared_ptr<CharData> stat) {
+    // A second initialization must not double the listeners of the first.
+    UnregisterEvents();
     if (platform::Transform* mover = Mover()) {
         _movementBehaviour = std::make_unique<MovementBehaviour>(*mover, stat);
     }
@@ -127,8 +129,7 @@ void BodyBehaviour::Initialize(std::shared_ptr<CharData> stat) {
     _isInitialized = true;
 }
 
-void BodyBehaviour::Dispose() {
-    _isInitialized = false;
+void BodyBehaviour::UnregisterEvents() {
     for (const auto& ref : _voxels) {
         if (VoxelBehaviour* voxel = ref.Get()) {
             voxel->Hit.Unsubscribe(this, &BodyBehaviour::OnVoxelHit);
@@ -139,6 +140,11 @@ void BodyBehaviour::Dispose() {
             part->Destructed.Unsubscribe(this, &BodyBehaviour::OnBodyPartDestructed);
         }
     }
+}
+
+void BodyBehaviour::Dispose() {
+    _isInitialized = false;
+    UnregisterEvents();
     if (_movementBehaviour) {
         _movementBehaviour->Dispose();
     }

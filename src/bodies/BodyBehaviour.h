@@ -167,6 +167,7 @@ private:
     platform::Routine AttackRoutine();
     void TweenPinWeight(float to, float duration);
     void KeepMoverWithBody();
+    void UnregisterEvents();
     bool AttackRoutineRunning() const;
     void StopAttackRoutine();
 

@@ -36,11 +36,12 @@ protected:
         Random::InitState(11);
     }
 
-    VoxelFighter Spawn(const Vec3& at, const FighterLook& look = {}) {
+    VoxelFighter Spawn(const Vec3& at, const FighterLook& look = {},
+                       std::shared_ptr<CharData> with = nullptr) {
         auto* root = GameObject::Create("Fighter");
         root->transform().SetPosition(at);
         VoxelFighter f = VoxelFighterBuilder::Build(*root, model, look);
-        stat = std::make_shared<CharData>("F", nullptr, 100, 25, 50);
+        stat = with ? with : std::make_shared<CharData>("F", nullptr, 100, 25, 50);
         f.body->Initialize(stat);
         return f;
     }
@@ -188,12 +189,11 @@ namespace {
 TEST_F(VoxelFighters, AttacksLandWithinTheDetectorsReachAndNotBeyond) {
     GameObject::Create("Time")->AddComponent<TimeBehaviour>()->SetSlowDownActive(false);
     for (float distance : {0.9f, 2.0f}) {
-        VoxelFighter a = Spawn({-distance / 2, 0, 0});
+        auto bStat = std::make_shared<CharData>("B", nullptr, 200, 25, 25);
         FighterLook left;
         left.facesLeft = true;
-        VoxelFighter b = Spawn({distance / 2, 0, 0}, left);
-        auto bStat = std::make_shared<CharData>("B", nullptr, 200, 25, 25);
-        b.body->Initialize(bStat);
+        VoxelFighter b = Spawn({distance / 2, 0, 0}, left, bStat);
+        VoxelFighter a = Spawn({-distance / 2, 0, 0});
         auto* owner = a.root->AddComponent<testsupport::TestFighter>();
         owner->Set(a.body, stat);
         for (DamageSource* s : a.root->GetComponentsInChildren<DamageSource>(true)) {
