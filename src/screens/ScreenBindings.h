@@ -1,4 +1,7 @@
 #pragma once
+#include <stdexcept>
+#include <utility>
+#include <vector>
 // Where the screens meet parts of the game that live outside them: the game loop and the
 // fighters, the backend client and its tracking-authorization controller, connectivity,
 // analytics and attribution, remote settings, sound and particle effects. Each owner fills in its
@@ -50,8 +53,20 @@ struct ScreenBindings {
     static inline std::function<std::string(const std::string& key, const std::string& defaultValue)>
         RemoteString;
 
-    /// Parameters of an analytics event: whole numbers or text.
-    using AnalyticsParams = std::map<std::string, std::variant<int64_t, std::string>>;
+    /// Parameters of an analytics event (whole numbers or text), in the order they were written:
+    /// a design event's name depends on it.
+    struct AnalyticsParams : std::vector<std::pair<std::string, std::variant<int64_t, std::string>>> {
+        using vector::vector;
+        /// The value under `key`; throws std::out_of_range when there is none.
+        const std::variant<int64_t, std::string>& at(const std::string& key) const {
+            for (const auto& [k, v] : *this) {
+                if (k == key) {
+                    return v;
+                }
+            }
+            throw std::out_of_range("no analytics parameter " + key);
+        }
+    };
     /// The analytics fan-out's event with parameters (name, no value to sum, parameters).
     static inline std::function<void(const std::string&, const AnalyticsParams&)> AnalyticsEvent;
     /// The attribution service's event with string values.

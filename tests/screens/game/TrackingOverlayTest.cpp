@@ -85,6 +85,13 @@ TEST_F(TrackingOverlayTest, FirstOpeningCountsAndAllowReportsThenWaitsForTheSyst
     EXPECT_EQ(std::get<std::string>(a.at("AtStart")), "True");
     EXPECT_EQ(std::get<std::string>(a.at("IsInitial")), "True");
     EXPECT_EQ(std::get<int64_t>(a.at("Count")), 1);
+    std::vector<std::string> order;
+    for (const auto& entry : a) {
+        order.push_back(entry.first);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"AbTestId", "AbTestGroup", "Result", "AtStart", "IsInitial",
+                                               "Count"}))
+        << "the design event's name follows this order";
     ASSERT_EQ(attribution.size(), 1u);
     const std::map<std::string, std::string> expected = {{"AbTestId", "7"},     {"AbTestGroup", "2"},
                                                          {"Result", "Allow"},   {"AtStart", "True"},
