@@ -43,15 +43,16 @@ std::string LevelReport::Line() const {
 
 namespace {
 
-GameObject* FindNamed(GameObject* root, const std::string& name) {
+// The first button of that name below `root` (labels may share the name).
+GameObject* FindButton(GameObject* root, const std::string& name) {
     if (!root) {
         return nullptr;
     }
-    if (root->name() == name) {
+    if (root->name() == name && root->GetComponent<platform::Button>()) {
         return root;
     }
     for (size_t i = 0; i < root->ChildCount(); ++i) {
-        if (GameObject* found = FindNamed(root->ChildAt(i), name)) {
+        if (GameObject* found = FindButton(root->ChildAt(i), name)) {
             return found;
         }
     }
@@ -236,7 +237,7 @@ GameObject* HeadlessBot::Button(const std::string& name) {
         } else {
             screen = engine->Scenes().FindObjectOfType<FaceOffPanel>(true);
         }
-        slot = screen ? FindNamed(&screen->gameObject(), name) : nullptr;
+        slot = screen ? FindButton(&screen->gameObject(), name) : nullptr;
     }
     GameObject* button = slot.Get();
     return (button && button->ActiveInHierarchy()) ? button : nullptr;
