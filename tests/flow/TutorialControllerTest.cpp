@@ -2,6 +2,7 @@
 
 #include "fighters/InputController.h"
 #include "flow/DragTutorial.h"
+#include "flow/HoldTutorial.h"
 #include "flow/TapTutorial.h"
 #include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
@@ -117,6 +118,23 @@ TEST_F(TutorialTest, APressFinishesTheTapHintAndResetsTheHand) {
     InputController::PointerDown.Invoke(Vec2(5, 5));
     EXPECT_TRUE(tap->IsClicked);
     EXPECT_EQ(tap->HandImage()->transform().LocalScale(), Vec3(1));
+}
+
+TEST_F(TutorialTest, TheHoldHintPressesItsPointUntilAPress) {
+    auto* hold = MakeHint<HoldTutorial>("Hold");
+    RectTransform* point = UiFactory::CreateRect("HoldPoint", *hold->GetComponent<RectTransform>());
+    hold->SetHoldPoint(point);
+    controller->Tutorials().Add(TutorialType::Hold, Ref<TutorialBase>(hold));
+    controller->Play(TutorialType::Hold, {}, "", 2.0f);
+    engine.Advance(0.45f + 0.3f, 0.01f); // the hand's dip (0.45 s at double speed), then the point grows
+    EXPECT_LT(hold->HandImage()->transform().LocalScale().x, 0.95f);
+    EXPECT_GT(point->transform().LocalScale().x, 1.1f);
+    InputController::PointerDown.Invoke(Vec2(1, 1));
+    EXPECT_TRUE(hold->IsClicked);
+    engine.Step(0.02f);
+    engine.Step(0.02f);
+    EXPECT_EQ(controller->ActiveTutorial(), nullptr);
+    EXPECT_FALSE(hold->gameObject().ActiveSelf());
 }
 
 } // namespace

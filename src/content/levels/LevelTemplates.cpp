@@ -294,6 +294,7 @@ std::vector<std::string> LevelTemplates::TextEffectPaths(const LevelContent& con
 
 void LevelTemplates::Register(platform::Templates& templates, std::shared_ptr<const LevelContent> content,
                               std::shared_ptr<const VoxelFighterModel> model) {
+    platform::LayerMask::SetLayerName(PropLayer, "Prop");
     for (size_t i = 0; i < content->levels.size(); ++i) {
         templates.Register(LevelPath(content->levels[i].name), [content, model, i](GameObject& root) {
             BuildLevel(root, *content, *model, content->levels[i]);

@@ -1,0 +1,59 @@
+#include "flow/FakeCursor.h"
+
+#include "platform/scene/EngineFixture.h"
+#include "platform/scene/GameObject.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+using namespace stompix;
+
+using FakeCursorTest = testsupport::EngineTest;
+
+TEST_F(FakeCursorTest, KAndLCycleTheCursorsAndSpaceSwapsItForTheSystemCursor) {
+    std::vector<GameObject*> cursors;
+    for (int i = 0; i < 3; ++i) {
+        cursors.push_back(GameObject::Create("Cursor"));
+    }
+    char pressed = 0;
+    bool systemVisible = true;
+    CursorInput::MousePosition = [] { return Vec2(40, 60); };
+    CursorInput::KeyDown = [&](char key) { return key == pressed; };
+    CursorInput::SetSystemCursorVisible = [&](bool v) { systemVisible = v; };
+    auto* holder = GameObject::Create("FakeCursor");
+    holder->SetActive(false);
+    auto* cursor = holder->AddComponent<FakeCursor>();
+    cursor->SetCursors(cursors);
+    holder->SetActive(true);
+    EXPECT_FALSE(systemVisible);
+    EXPECT_TRUE(cursors[0]->ActiveSelf());
+    EXPECT_FALSE(cursors[1]->ActiveSelf());
+    const auto key = [&](char k) {
+        pressed = k;
+        engine.Step(0.02f);
+        pressed = 0;
+    };
+    key('k'); // previous, from the first wraps to the last
+    EXPECT_EQ(cursor->CurrentCursor(), 2);
+    EXPECT_TRUE(cursors[2]->ActiveSelf());
+    EXPECT_FALSE(cursors[0]->ActiveSelf());
+    key('l'); // next, from the last wraps to the first
+    EXPECT_EQ(cursor->CurrentCursor(), 0);
+    EXPECT_EQ(holder->transform().Position().x, 40.0f);
+    key(' ');
+    EXPECT_TRUE(systemVisible);
+    EXPECT_FALSE(cursors[0]->ActiveSelf());
+    key(' ');
+    EXPECT_FALSE(systemVisible);
+    EXPECT_TRUE(cursors[0]->ActiveSelf());
+    holder->SetActive(false);
+    EXPECT_TRUE(systemVisible);
+    CursorInput::MousePosition = nullptr;
+    CursorInput::KeyDown = nullptr;
+    CursorInput::SetSystemCursorVisible = nullptr;
+}
+
+} // namespace
