@@ -72,7 +72,7 @@ void EventPump::Handle(const SDL_Event& event, platform::Engine& engine) {
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
             break;
         }
-        if (_imgui && _imgui->WantsMouse()) {
+        if ((_imgui && _imgui->WantsMouse()) || FingerHolds(0)) {
             break;
         }
         _mousePressed = true;
@@ -92,7 +92,7 @@ void EventPump::Handle(const SDL_Event& event, platform::Engine& engine) {
         if (event.motion.which == SDL_TOUCH_MOUSEID) {
             break;
         }
-        if (!_mousePressed && _imgui && _imgui->WantsMouse()) {
+        if (!_mousePressed && ((_imgui && _imgui->WantsMouse()) || FingerHolds(0))) {
             break;
         }
         ui.PointerMove(
@@ -103,8 +103,7 @@ void EventPump::Handle(const SDL_Event& event, platform::Engine& engine) {
             break;
         }
         int id = 0;
-        while (
-            std::any_of(_fingers.begin(), _fingers.end(), [id](const auto& f) { return f.second == id; })) {
+        while (FingerHolds(id) || (id == 0 && _mousePressed)) {
             ++id;
         }
         _fingers[event.tfinger.fingerId] = id;
@@ -169,7 +168,8 @@ void EventPump::HandleWindowEvent(const SDL_WindowEvent& e, platform::Engine& en
         }
         break;
     case SDL_WINDOWEVENT_LEAVE:
-        if (!_mousePressed) {
+        // The mouse left; a finger holding pointer 0 stays.
+        if (!_mousePressed && !FingerHolds(0)) {
             platform::EventSystem::Current().PointerLeave(0);
         }
         break;
@@ -196,6 +196,11 @@ void EventPump::SetPaused(bool paused, platform::Engine& engine) {
     }
     _paused = paused;
     engine.SendApplicationPause(paused);
+}
+
+bool EventPump::FingerHolds(int pointerId) const {
+    return std::any_of(_fingers.begin(), _fingers.end(),
+                       [pointerId](const auto& f) { return f.second == pointerId; });
 }
 
 void EventPump::ReleaseAll() {

@@ -4,6 +4,8 @@
 //   - mouse (left button) and touch alike become pointer down, move and up in the UI event
 //     system, in Screen pixels (origin bottom-left); the mouse is pointer 0, fingers take the
 //     lowest free ids from 0; touches SDL also reports as mouse events are taken once only;
+//     pointer 0 belongs to whichever holds it: while a finger holds it the mouse is not sent,
+//     while the mouse button holds it a new finger takes the next id;
 //   - focus loss and gain become the engine's focus notifications, minimise and restore its
 //     pause notifications (focus before pause, as phones order them), closing the window its
 //     quit notification;
@@ -47,6 +49,7 @@ private:
     void SetFocus(bool focused, platform::Engine& engine);
     void SetPaused(bool paused, platform::Engine& engine);
     void ReleaseAll();
+    bool FingerHolds(int pointerId) const;
 
     Window* _window;
     ImGuiLayer* _imgui;

@@ -152,6 +152,33 @@ TEST_F(EventPumpTest, SecondFingerGetsTheNextPointerIdAndFreedIdsAreReused) {
     EXPECT_TRUE(EventSystem::Current().IsPressed(0));
 }
 
+TEST_F(EventPumpTest, MouseAndFingerNeverShareAPointer) {
+    // A finger holds the joystick as pointer 0: the mouse moving, pressing or leaving the window
+    // leaves it alone.
+    Send(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    Send(Finger(SDL_FINGERMOTION, 7, 0.9f, 0.5f));
+    ASSERT_TRUE(joystick->IsHeld());
+    const float steer = joystick->Horizontal();
+    ASSERT_GT(steer, 0.5f);
+    Send(MouseMotion(10, 10));
+    Send(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+    Send(MouseButton(SDL_MOUSEBUTTONUP, 10, 10));
+    Send(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+    EXPECT_TRUE(joystick->IsHeld());
+    EXPECT_EQ(joystick->Horizontal(), steer);
+    Send(Finger(SDL_FINGERUP, 7, 0.9f, 0.5f));
+    EXPECT_FALSE(joystick->IsHeld());
+
+    // The mouse button holds pointer 0: a finger coming down takes pointer 1.
+    Send(MouseButton(SDL_MOUSEBUTTONDOWN, 160, 120));
+    Send(Finger(SDL_FINGERDOWN, 8, 0.2f, 0.2f));
+    EXPECT_TRUE(EventSystem::Current().IsPressed(1));
+    Send(Finger(SDL_FINGERUP, 8, 0.2f, 0.2f));
+    EXPECT_TRUE(EventSystem::Current().IsPressed(0));
+    Send(MouseButton(SDL_MOUSEBUTTONUP, 160, 120));
+    EXPECT_FALSE(EventSystem::Current().IsPressed(0));
+}
+
 TEST_F(EventPumpTest, WindowEventsBecomeLifecycleNotificationsOnce) {
     Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     Send(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
