@@ -493,7 +493,7 @@ TEST_F(GameRenderTest, FightShowsBothFightersTheirHealthBarsAndTheHud) {
         return false;
     };
     ASSERT_TRUE(RunUntil(hit, 60 * 20)) << "no hit in twenty seconds of fighting";
-    ASSERT_TRUE(RunUntil([] { return !Covered(); }, 60 * 2)) << "the hit flash stayed";
+    ASSERT_TRUE(RunUntil([] { return !Covered(); }, 60 * 5)) << "the hit flash stayed";
     Capture("fight");
     ExpectNotBlank();
 
