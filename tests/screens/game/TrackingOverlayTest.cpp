@@ -40,7 +40,10 @@ protected:
         BuildNavigation();
         CommonUiController::Initialize();
     }
-    ~TrackingOverlayTest() override { CommonUiController::Shutdown(); }
+    ~TrackingOverlayTest() override {
+        CommonUiController::Shutdown();
+        engine.Shutdown(); // the overlay leaves the events below as it is destroyed
+    }
 
     IDFAAuthorizationOverlay* Overlay() const {
         return dynamic_cast<IDFAAuthorizationOverlay*>(
@@ -58,6 +61,7 @@ protected:
 
     Event<int> status;
     Event<bool, bool> request;
+    Event<> update; // outlives the controller's subscription, which ends in the destructor
     std::vector<std::pair<bool, bool>> requests;
     int callbacks = 0;
     std::vector<Report> analytics;
@@ -171,7 +175,6 @@ TEST_F(TrackingOverlayTest, AStatusChangeClosesTheOverlayBeforeAnyDecision) {
 }
 
 TEST_F(TrackingOverlayTest, UpdateDemandQueuesTheUpdatePopupFirst) {
-    Event<> update;
     ScreenBindings::UpdateRequired = &update;
     CommonUiController::Initialize();
     Nav::Panel()->Open(GameContentTypes::LoadingPanel);
