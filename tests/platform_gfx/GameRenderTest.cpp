@@ -225,6 +225,7 @@ protected:
         vantor::Nav::Reset();
         Screen::Reset();
         EventSystem::Current().Reset();
+        _multiTouch = EventSystem::Current().MultiTouchEnabled(); // the game's input hub turns it off
         stompix::ScreenBindings::Reset();
         _store = PrefsStore::Open(_dir.Path() / PrefsStore::FileName);
         Prefs::Bind(_store.get());
@@ -256,6 +257,7 @@ protected:
         stompix::ScreenBindings::Reset();
         vantor::Nav::Reset();
         EventSystem::Current().Reset();
+        EventSystem::Current().SetMultiTouchEnabled(_multiTouch);
         Screen::Reset();
         Audio::Reset();
     }
@@ -426,6 +428,7 @@ protected:
     RgbaImage full;
     RgbaImage scene;
     std::string _name;
+    bool _multiTouch = true;
 };
 
 stompix::FaceOffPanel* FaceOff() {
