@@ -6,6 +6,7 @@
 #include "fighters/WeaponBehaviour.h"
 #include "fighters/WeaponData.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Puppet.h"
 #include "platform/time/Time.h"
 
 #include <map>
@@ -325,6 +326,41 @@ TEST_F(Bodies, TheMoverStaysWithABodyThatCannotFollowIt) {
     const float mover = target.body->Mover()->Position().x;
     Step(25);
     EXPECT_FLOAT_EQ(target.body->Mover()->Position().x, mover);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Bodies, PinWeightTweensDownAndBackToItsInitialValue) {
+    auto* puppet = target.body->gameObject().AddComponent<Puppet>();
+    puppet->SetPinWeight(0.8f);
+    target.body->Initialize(target.stat);
+    ASSERT_EQ(target.body->PuppetController(), puppet);
+    target.body->Fall(0.5f);
+    engine.Advance(0.6f, 0.05f);
+    EXPECT_FLOAT_EQ(puppet->PinWeight(), 0);
+    target.body->GetUp(0.5f);
+    engine.Advance(0.25f, 0.05f);
+    target.body->GetUp(0.5f); // a new tween replaces the running one
+    engine.Advance(0.6f, 0.05f);
+    EXPECT_FLOAT_EQ(puppet->PinWeight(), 0.8f);
+    target.body->Kill();
+    EXPECT_FALSE(puppet->IsAlive());
+}
+
+TEST_F(Bodies, LookAtTurnsTheMoverAboutTheVerticalAndReportsTheEnd) {
+    auto* point = GameObject::Create("Point");
+    point->transform().SetPosition(target.body->Mover()->Position() + Vec3(-3, 2, 0));
+    int done = 0;
+    target.body->LookAt(&point->transform(), [&] { ++done; });
+    engine.Advance(0.4f, 0.05f);
+    EXPECT_EQ(done, 0);
+    engine.Advance(0.5f, 0.05f);
+    EXPECT_EQ(done, 1);
+    const Vec3 forward = target.body->Mover()->Forward();
+    EXPECT_NEAR(forward.x, -1, 1e-3f); // faces the point seen from above
+    EXPECT_NEAR(forward.y, 0, 1e-3f);
 }
 
 } // namespace
