@@ -15,7 +15,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
                 try {
                     size_t used = 0;
                     const long long n = std::stoll(text, &used);
-                    return used == text.size() && n >= 1 ? std::string() : "must be a whole number of at least 1";
+                    return used == text.size() && n >= 1 ? std::string()
+                                                         : "must be a whole number of at least 1";
                 } catch (const std::exception&) {
                     return std::string("must be a whole number of at least 1");
                 }

@@ -13,16 +13,16 @@ struct AppOptions {
     std::optional<uint64_t> seed; // none: picked from the clock and logged
     std::string dataDir;          // empty: the default data directory
     bool logDebug = false;
-    bool realtime = false;        // headless: pace frames to the wall clock
-    std::string screenshot;       // windowed/offscreen: write a PNG after the last frame
+    bool realtime = false;  // headless: pace frames to the wall clock
+    std::string screenshot; // windowed/offscreen: write a PNG after the last frame
     std::string backendUrl;
     std::string caFile;
     int width = 540;
     int height = 960;
     bool listDebugOptions = false;         // list every debug option at the end of the run
     std::vector<std::string> debugOptions; // debug options to read, set or press, in order
-    std::optional<int> levels;    // headless: stop after this many levels (10 without --frames)
-    bool upgrades = false;        // headless: the bot buys the upgrades it can afford
+    std::optional<int> levels;             // headless: stop after this many levels (10 without --frames)
+    bool upgrades = false;                 // headless: the bot buys the upgrades it can afford
 };
 
 /// Parses argv. Returns the exit code to stop with (0 after --help/--version, 2 for a bad

@@ -1,50 +1,50 @@
 // The game's entry point: reads the command line, prepares the data directory and the log,
 // boots the engine and runs frames until the frame budget is spent or the game quits.
-#include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-#include <cstdlib>
-#include <csignal>
-#include <filesystem>
-#include <iostream>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <thread>
-
 #include "AppOptions.h"
 #include "analytics/VanAnalyticsController.h"
 #include "analytics/VanAnalyticsSettings.h"
 #include "analytics/VanAnalyticsStartup.h"
 #include "analytics/VanGMAppsFlyerController.h"
 #include "backend/VanGm.h"
-#include "backend/VanGmController.h"
-#include "backend/VanGmPlayerProgress.h"
-#include "backend/VanGmSettingsFile.h"
 #include "backend/VanGmConfig.h"
+#include "backend/VanGmController.h"
 #include "backend/VanGmIDFAController.h"
+#include "backend/VanGmPlayerProgress.h"
 #include "backend/VanGmRemoteSettings.h"
-#include "foundation/InternetConnectionController.h"
-#include "platform/http/HttpClient.h"
+#include "backend/VanGmSettingsFile.h"
+#include "content/levels/GameScene.h"
+#include "data/player/PlayerData.h"
 #include "debug/DebugOptionsCommand.h"
 #include "debug/SROptions.h"
 #include "flow/GameLoopServices.h"
-#include "screens/ScreenBindings.h"
-#include "content/levels/GameScene.h"
-#include "data/player/PlayerData.h"
 #include "flow/HeadlessBot.h"
+#include "foundation/InternetConnectionController.h"
 #include "foundation/VanLog.h"
+#include "platform/http/HttpClient.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/DataDir.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/scene/Engine.h"
 #include "platform/services/OutsideSdks.h"
 #include "platform/services/ServiceRecorder.h"
-#include "platform/scene/Engine.h"
 #include "platform/time/Random.h"
 #include "platform/time/Time.h"
+#include "screens/ScreenBindings.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
 
 #if STOMPIX_HAS_GFX
 #include "platform_gfx/Desktop.h"
@@ -54,7 +54,9 @@ namespace {
 
 std::atomic<bool> g_interrupted{false};
 
-void OnSignal(int) { g_interrupted = true; }
+void OnSignal(int) {
+    g_interrupted = true;
+}
 
 } // namespace
 
@@ -260,8 +262,8 @@ int main(int argc, char** argv) {
             fightSeconds += report.gameSeconds;
         }
         const int played = static_cast<int>(bot->Reports().size());
-        std::printf("summary: %d levels, %d won, %d lost, %.1f s of fights; player level %d, %d coins\n", played, won,
-                    played - won, fightSeconds, stompix::PlayerData::Instance().PlayerLevel(),
+        std::printf("summary: %d levels, %d won, %d lost, %.1f s of fights; player level %d, %d coins\n",
+                    played, won, played - won, fightSeconds, stompix::PlayerData::Instance().PlayerLevel(),
                     stompix::PlayerData::Instance().CurrencyAmount());
         const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         Log::Info("Headless play: " + std::to_string(Time::TimeD()) + " game seconds in " +

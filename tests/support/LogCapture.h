@@ -1,9 +1,9 @@
 #pragma once
 // Collects every engine log line written while it is alive.
+#include "platform/log/Log.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/log/Log.h"
 
 namespace testsupport {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/log/Log.h"
+
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

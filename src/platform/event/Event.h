@@ -7,10 +7,10 @@
 // during a dispatch first run on the next one. Raising allocates nothing.
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <type_traits>
 #include <utility>
-#include <deque>
 
 namespace platform {
 

@@ -22,10 +22,14 @@ Sinks& S() {
 
 const char* ToString(LogSeverity severity) {
     switch (severity) {
-    case LogSeverity::Info: return "info";
-    case LogSeverity::Warning: return "warning";
-    case LogSeverity::Error: return "error";
-    case LogSeverity::Exception: return "exception";
+    case LogSeverity::Info:
+        return "info";
+    case LogSeverity::Warning:
+        return "warning";
+    case LogSeverity::Error:
+        return "error";
+    case LogSeverity::Exception:
+        return "exception";
     }
     return "?";
 }
@@ -36,7 +40,8 @@ void Log::Write(LogSeverity severity, std::string_view line) {
         if (severity == LogSeverity::Info) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         } else {
-            std::fprintf(stderr, "%s: %.*s\n", ToString(severity), static_cast<int>(line.size()), line.data());
+            std::fprintf(stderr, "%s: %.*s\n", ToString(severity), static_cast<int>(line.size()),
+                         line.data());
         }
     }
     if (s.file.is_open()) {
@@ -64,8 +69,12 @@ bool Log::SetFile(const std::string& path) {
     return s.file.is_open();
 }
 
-void Log::SetStderr(bool enabled) { S().toStderr = enabled; }
-void Log::SetStderrThreshold(LogSeverity minimum) { S().stderrThreshold = minimum; }
+void Log::SetStderr(bool enabled) {
+    S().toStderr = enabled;
+}
+void Log::SetStderrThreshold(LogSeverity minimum) {
+    S().stderrThreshold = minimum;
+}
 
 int Log::AddHook(Hook hook) {
     Sinks& s = S();

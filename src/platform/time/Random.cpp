@@ -57,9 +57,15 @@ uint64_t Below(uint64_t bound) {
 }
 } // namespace
 
-void Random::InitState(uint64_t seed) { G().Init(seed); }
-uint64_t Random::Seed() { return G().seed; }
-uint64_t Random::NextU64() { return G().Next(); }
+void Random::InitState(uint64_t seed) {
+    G().Init(seed);
+}
+uint64_t Random::Seed() {
+    return G().seed;
+}
+uint64_t Random::NextU64() {
+    return G().Next();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) {

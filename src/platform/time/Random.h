@@ -2,8 +2,8 @@
 // The one seeded random service. Every random choice of the game goes through it, so one seed
 // replays one game exactly. The generator and the distributions are our own, so a seed gives the
 // same sequence with every compiler and standard library.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace platform {

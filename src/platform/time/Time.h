@@ -7,11 +7,11 @@ namespace platform {
 
 /// The time state of one engine; read through the static accessors of `Time`.
 struct TimeState {
-    double time = 0;          // scaled seconds since start (advanced per frame; per fixed step inside one)
-    double unscaledTime = 0;  // real seconds since start, as seen by the frame loop
-    double realtime = 0;      // the clock's reading: advances with every frame, never scaled
-    double fixedTime = 0;     // scaled seconds of all fixed steps so far
-    float deltaTime = 0;      // scaled seconds of this frame
+    double time = 0;         // scaled seconds since start (advanced per frame; per fixed step inside one)
+    double unscaledTime = 0; // real seconds since start, as seen by the frame loop
+    double realtime = 0;     // the clock's reading: advances with every frame, never scaled
+    double fixedTime = 0;    // scaled seconds of all fixed steps so far
+    float deltaTime = 0;     // scaled seconds of this frame
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "platform/event/Event.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/event/Event.h"
 
 using platform::Event;
 using platform::EventToken;
@@ -45,7 +44,8 @@ TEST(Event, HandlersMayUnsubscribeThemselvesAndOthersDuringDispatch) {
         e.Subscribe([&] { calls.push_back("added"); });
     });
     e.Invoke();
-    EXPECT_EQ(calls, (std::vector<std::string>{"once", "late"})) << "removed handlers are skipped, added ones wait";
+    EXPECT_EQ(calls, (std::vector<std::string>{"once", "late"}))
+        << "removed handlers are skipped, added ones wait";
     calls.clear();
     e.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"late", "added"}));

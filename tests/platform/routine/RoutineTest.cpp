@@ -1,10 +1,11 @@
-#include <string>
-#include <vector>
-
 #include "platform/routine/Routine.h"
+
 #include "platform/scene/Component.h"
 #include "platform/scene/EngineFixture.h"
 #include "support/LogCapture.h"
+
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -55,7 +56,8 @@ TEST_F(Routines, NestedRoutineRunsAndCallerResumesWhenItEnds) {
     NewHost()->StartCoroutine(Parent(&log));
     EXPECT_EQ(log, (std::vector<std::string>{"parent-start", "child-start"}));
     engine.Frame(0.01f);
-    EXPECT_EQ(log, (std::vector<std::string>{"parent-start", "child-start", "child-end", "parent-after-child"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"parent-start", "child-start", "child-end", "parent-after-child"}));
 }
 
 TEST_F(Routines, ScaledWaitsStretchUnderSlowMotionRealWaitsDoNot) {
@@ -93,7 +95,8 @@ TEST_F(Routines, WaitsNeverEndInTheFrameTheyWereSet) {
     engine.Frame(0.01f);
     EXPECT_EQ(log, (std::vector<std::string>{"zero"}));
     engine.Frame(0.01f);
-    EXPECT_EQ(log, (std::vector<std::string>{"zero", "until", "eof"})) << "end of frame resumes in the same frame";
+    EXPECT_EQ(log, (std::vector<std::string>{"zero", "until", "eof"}))
+        << "end of frame resumes in the same frame";
 }
 
 TEST_F(Routines, FixedStepWaitResumesAfterThePhysicsStep) {
@@ -130,7 +133,8 @@ TEST_F(Routines, StartingOnAnInactiveObjectIsRefused) {
     h->gameObject().SetActive(false);
     EXPECT_FALSE(h->StartCoroutine(Ticker(&log, 1)));
     EXPECT_TRUE(log.empty());
-    EXPECT_TRUE(capture.Contains("Coroutine couldn't be started because the game object 'sleepy' is inactive!"));
+    EXPECT_TRUE(
+        capture.Contains("Coroutine couldn't be started because the game object 'sleepy' is inactive!"));
 }
 
 namespace {
@@ -149,7 +153,9 @@ struct SelfStopper : Component {
 struct Spawner : Component {
     Routine Wave(int) { co_return; }
 };
-Routine FreeRoutine() { co_return; }
+Routine FreeRoutine() {
+    co_return;
+}
 } // namespace
 
 TEST_F(Routines, ARoutineMayStopItself) {

@@ -1,8 +1,8 @@
-#include <string>
-#include <vector>
-
 #include "platform/scene/Component.h"
 #include "platform/scene/EngineFixture.h"
+
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -49,9 +49,8 @@ TEST_F(FrameLoop, OneFrameRunsItsPhasesInOrder) {
     engine.Frame(0.02f);
     g_log = nullptr;
     const std::vector<std::string> expected{
-        "input",        "Start",          "FixedUpdate", "physics", "routine:fixed",      "Update",
-        "routine:frame", "tweens",        "LateUpdate",  "animation", "render", "routine:endOfFrame",
-        "OnDestroy"};
+        "input",  "Start",      "FixedUpdate", "physics", "routine:fixed",      "Update",   "routine:frame",
+        "tweens", "LateUpdate", "animation",   "render",  "routine:endOfFrame", "OnDestroy"};
     EXPECT_EQ(log, expected);
 }
 
