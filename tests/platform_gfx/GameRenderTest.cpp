@@ -40,6 +40,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace platform;
@@ -332,7 +334,8 @@ protected:
         return false;
     }
 
-    // Presses at a screen point and lifts there, as a finger on the window would.
+    // Queues one touch event of a finger at a screen point, as the window would receive it; the
+    // desktop's input hook takes it at the next frame.
     void Touch(Uint32 type, Vec2 screen) {
         SDL_Event e{};
         e.type = type;
