@@ -112,7 +112,7 @@ void BM_HeadlessFight(benchmark::State& state) {
         HeadlessGame game;
         const std::clock_t start = std::clock();
         const double gameStart = Time::TimeD();
-        const float frameTime = static_cast<float>(state.range(0)) / 1000.0f;
+        const float frameTime = state.range(0) == 0 ? kFrame : static_cast<float>(state.range(0)) / 1000.0f;
         for (int frame = 0; frame < 60 * 60 * 30 && game.bot->Reports().empty(); ++frame) {
             game.engine.Frame(frameTime);
         }
@@ -130,9 +130,9 @@ void BM_HeadlessFight(benchmark::State& state) {
     state.counters["levels"] = levels;
     state.counters["won"] = won;
 }
-// The argument is the fixed frame time in milliseconds: the app's 1/60 s, and one physics step
-// per frame.
-BENCHMARK(BM_HeadlessFight)->Unit(benchmark::kSecond)->Iterations(1)->Arg(16)->Arg(20);
+// The argument is the fixed frame time in milliseconds: 0 for the app's 1/60 s, and 20 for one
+// physics step per frame.
+BENCHMARK(BM_HeadlessFight)->Unit(benchmark::kSecond)->Iterations(1)->Arg(0)->Arg(20);
 
 // ------------------------------------------------------------------------------------------
 // The raw Bullet copy of the game's world
