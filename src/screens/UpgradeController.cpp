@@ -96,6 +96,8 @@ void UpgradeController::OnFaceOffToggle(bool toggle) {
         ToggleUpgrades(false);
         return;
     }
+    // Coins earned since the buttons were last refreshed may make an upgrade affordable now.
+    UpdateButtonsState();
     ToggleUpgrades(data.IsReachedSufficientCurrency());
 }
 

@@ -81,6 +81,20 @@ TEST_F(FaceOffTest, UpgradeRowIsOfferedFromTheFirstAffordableFaceOffOn) {
     EXPECT_FALSE(Find<Button>("upgrades/power")->Interactable());
 }
 
+TEST_F(FaceOffTest, CoinsEarnedBetweenFaceOffsMakeTheUpgradesClickable) {
+    player.SetFirstLevelCompleted(true);
+    player.SetCurrencyAmount(300);
+    Build();
+    FaceOffPanel::Toggle(true);
+    Tap(*Find<Button>("upgrades/power")); // spends everything: nothing is affordable now
+    ASSERT_FALSE(Find<Button>("upgrades/speed")->Interactable());
+    FaceOffPanel::Toggle(false);
+    player.SetCurrencyAmount(400); // the next level's reward
+    FaceOffPanel::Toggle(true);
+    EXPECT_TRUE(Find<Button>("upgrades/speed")->Interactable());
+    EXPECT_TRUE(Find<Button>("upgrades/power")->Interactable()) << "360 coins for power level 3";
+}
+
 TEST_F(FaceOffTest, BuyingPowerWithExactlyThreeHundredCoins) {
     player.SetFirstLevelCompleted(true);
     player.SetCurrencyAmount(300);
