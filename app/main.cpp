@@ -31,6 +31,7 @@
 #include "platform/time/Random.h"
 #include "platform/time/Time.h"
 #include "screens/ScreenBindings.h"
+#include "screens/navigation/Nav.h"
 
 #include <atomic>
 #include <chrono>
@@ -218,6 +219,8 @@ int main(int argc, char** argv) {
             Prefs::Bind(nullptr);
             return 2;
         }
+        // Escape and the system back key go to the screens, as the phone's back button does.
+        desktop.SetOnBack([] { vantor::Nav::HandleEscapeButton(); });
         platform_gfx::RunOptions run;
         run.frames = options.frames;
         run.screenshot = options.screenshot;
