@@ -3,9 +3,6 @@
 #include "platform/json/Json.h"
 #include "platform/services/AnalyticsServices.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace vantor {
 
 bool VanAnalyticsSettings::IsValidDevToken(const std::string& token) {
@@ -24,14 +21,12 @@ bool VanAnalyticsSettings::IsValidDevToken(const std::string& token) {
 std::optional<VanAnalyticsSettings> VanAnalyticsSettings::Load(const std::filesystem::path& file,
                                                                std::string& error) {
     const std::string where = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = platform::Json::ReadFile(file);
+    if (!text) {
         error = where + ": cannot be read";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = platform::Json::Parse(text.str());
+    auto parsed = platform::Json::Parse(*text);
     if (!parsed) {
         error = where + ": " + parsed.Error();
         return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include "platform/json/Json.h"
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -663,13 +662,11 @@ std::string VoxelFighterModel::Parse(const std::string& text, const std::string&
 }
 
 std::string VoxelFighterModel::Load(const std::filesystem::path& file, VoxelFighterModel& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = platform::Json::ReadFile(file);
+    if (!text) {
         return file.string() + ": (root): expected a readable file";
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), out);
+    return Parse(*text, file.string(), out);
 }
 
 std::filesystem::path VoxelFighterModel::DefaultPath() {

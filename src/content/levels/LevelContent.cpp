@@ -3,7 +3,6 @@
 #include "platform/json/Json.h"
 #include "platform/ui/HexColor.h"
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -141,13 +140,11 @@ private:
 };
 
 std::string ReadFile(const std::filesystem::path& file, json& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = platform::Json::ReadFile(file);
+    if (!text) {
         return file.filename().string() + ": cannot be read (" + file.string() + ")";
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = platform::Json::Parse(text.str());
+    auto parsed = platform::Json::Parse(*text);
     if (!parsed) {
         return file.filename().string() + ": " + parsed.Error();
     }

@@ -4,9 +4,6 @@
 #include "platform/log/Log.h"
 #include "platform/ui/SpriteLibrary.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace stompix {
 namespace {
 
@@ -120,13 +117,11 @@ private:
 };
 
 std::string ReadDocument(const std::filesystem::path& file, json& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = platform::Json::ReadFile(file);
+    if (!text) {
         return file.filename().string() + ": cannot be read (" + file.string() + ")";
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = platform::Json::Parse(text.str());
+    auto parsed = platform::Json::Parse(*text);
     if (!parsed) {
         return file.filename().string() + ": " + parsed.Error();
     }

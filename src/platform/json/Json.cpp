@@ -1,7 +1,9 @@
 #include "platform/json/Json.h"
 
 #include <charconv>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace platform {
 
@@ -250,6 +252,19 @@ const char* Json::KindName(const json& value) {
     default:
         return "binary";
     }
+}
+
+std::optional<std::string> Json::ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return std::move(text).str();
 }
 
 } // namespace platform

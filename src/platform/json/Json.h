@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <optional>
 // JSON reading and writing over nlohmann-json. Parsed documents follow one mapping: objects are
 // string-keyed dictionaries, arrays are lists, integers that fit are 64-bit signed integers, every
 // other number is a double, true/false are booleans and null is an empty value. Nothing here
@@ -22,6 +24,8 @@ public:
     /// come back as signed 64-bit numbers (never unsigned); integers outside the 64-bit signed
     /// range come back as doubles. The error names line, column and what was wrong.
     static JsonResult<nlohmann::json> Parse(std::string_view text);
+    /// The whole content of `file`, or nothing when it cannot be opened or read.
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file);
 
     /// Compact text (indent < 0) or pretty text with `indent` spaces. Invalid UTF-8 inside
     /// strings is written as U+FFFD instead of failing.

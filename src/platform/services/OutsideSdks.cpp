@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 namespace platform {
 
@@ -19,14 +18,6 @@ void Later(std::function<void()> fn) {
     if (Engine* e = Engine::Current()) {
         e->Post(std::move(fn));
     }
-}
-
-std::string ReadFile(const std::filesystem::path& p, bool& found) {
-    std::ifstream in(p, std::ios::binary);
-    found = static_cast<bool>(in);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -74,12 +65,12 @@ void AttributionSdk::LoadState() {
     if (_dataDir.empty()) {
         return;
     }
-    bool found = false;
-    const std::string text = ReadFile(std::filesystem::path(_dataDir) / "attribution-sdk.json", found);
-    if (!found) {
+    const std::optional<std::string> text =
+        Json::ReadFile(std::filesystem::path(_dataDir) / "attribution-sdk.json");
+    if (!text) {
         return;
     }
-    auto parsed = Json::Parse(text);
+    auto parsed = Json::Parse(*text);
     if (!parsed) {
         Log::Warning("The attribution SDK's state file is unreadable and starts over: " + parsed.Error());
         return;
@@ -146,12 +137,12 @@ void AttributionSdk::Deliver() {
     _launchedBefore = true;
     SaveState();
     std::string data;
-    bool found = false;
+    std::optional<std::string> file;
     if (!_dataDir.empty()) {
-        data = ReadFile(std::filesystem::path(_dataDir) / "attribution.json", found);
+        file = Json::ReadFile(std::filesystem::path(_dataDir) / "attribution.json");
     }
-    if (found) {
-        auto parsed = Json::Parse(data);
+    if (file) {
+        auto parsed = Json::Parse(*file);
         if (!parsed || !parsed->is_object()) {
             const std::string error = parsed ? "attribution.json must hold a JSON object" : parsed.Error();
             ServiceRecorder::Instance().Record("Attribution", "onConversionDataFail", {{"error", error}});
