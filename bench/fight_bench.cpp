@@ -32,6 +32,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "screens/navigation/Nav.h"
+#include "support/BulletClone.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -48,6 +49,8 @@
 #include <vector>
 
 namespace {
+
+using benchsupport::CloneShape;
 
 using namespace platform;
 using Clock = std::chrono::steady_clock;
@@ -136,44 +139,6 @@ BENCHMARK(BM_HeadlessFight)->Unit(benchmark::kSecond)->Iterations(1)->Arg(0)->Ar
 
 // ------------------------------------------------------------------------------------------
 // The raw Bullet copy of the game's world
-
-btCollisionShape* CloneShape(const btCollisionShape* s,
-                             std::vector<std::unique_ptr<btCollisionShape>>& owned) {
-    btCollisionShape* out = nullptr;
-    switch (s->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-        const auto* b = static_cast<const btBoxShape*>(s);
-        auto* c = new btBoxShape(b->getHalfExtentsWithMargin());
-        c->setMargin(b->getMargin());
-        out = c;
-        break;
-    }
-    case SPHERE_SHAPE_PROXYTYPE:
-        out = new btSphereShape(static_cast<const btSphereShape*>(s)->getRadius());
-        break;
-    case CAPSULE_SHAPE_PROXYTYPE: {
-        const auto* c = static_cast<const btCapsuleShape*>(s);
-        const float r = c->getRadius(), h = 2 * c->getHalfHeight();
-        out = c->getUpAxis() == 0   ? static_cast<btCollisionShape*>(new btCapsuleShapeX(r, h))
-              : c->getUpAxis() == 2 ? static_cast<btCollisionShape*>(new btCapsuleShapeZ(r, h))
-                                    : static_cast<btCollisionShape*>(new btCapsuleShape(r, h));
-        break;
-    }
-    case COMPOUND_SHAPE_PROXYTYPE: {
-        const auto* c = static_cast<const btCompoundShape*>(s);
-        auto* copy = new btCompoundShape(c->getDynamicAabbTree() != nullptr, c->getNumChildShapes());
-        for (int i = 0; i < c->getNumChildShapes(); ++i) {
-            copy->addChildShape(c->getChildTransform(i), CloneShape(c->getChildShape(i), owned));
-        }
-        out = copy;
-        break;
-    }
-    default:
-        std::abort();
-    }
-    owned.emplace_back(out);
-    return out;
-}
 
 struct RawWorld {
     // Copies every object and joint. Filtering: each object gets one group bit for its layer and a

@@ -21,6 +21,7 @@
 #include "platform/physics/detail/Proxy.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "support/BulletClone.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <algorithm>
@@ -33,6 +34,8 @@
 #include <vector>
 
 namespace {
+
+using benchsupport::CloneShape;
 
 using namespace platform;
 using detail::ToBt;
@@ -149,44 +152,6 @@ struct EngineScene {
 
 // ------------------------------------------------------------------------------------------
 // The raw Bullet copy
-
-btCollisionShape* CloneShape(const btCollisionShape* s,
-                             std::vector<std::unique_ptr<btCollisionShape>>& owned) {
-    btCollisionShape* out = nullptr;
-    switch (s->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-        const auto* b = static_cast<const btBoxShape*>(s);
-        auto* c = new btBoxShape(b->getHalfExtentsWithMargin());
-        c->setMargin(b->getMargin());
-        out = c;
-        break;
-    }
-    case SPHERE_SHAPE_PROXYTYPE:
-        out = new btSphereShape(static_cast<const btSphereShape*>(s)->getRadius());
-        break;
-    case CAPSULE_SHAPE_PROXYTYPE: {
-        const auto* c = static_cast<const btCapsuleShape*>(s);
-        const float r = c->getRadius(), h = 2 * c->getHalfHeight();
-        out = c->getUpAxis() == 0   ? static_cast<btCollisionShape*>(new btCapsuleShapeX(r, h))
-              : c->getUpAxis() == 2 ? static_cast<btCollisionShape*>(new btCapsuleShapeZ(r, h))
-                                    : static_cast<btCollisionShape*>(new btCapsuleShape(r, h));
-        break;
-    }
-    case COMPOUND_SHAPE_PROXYTYPE: {
-        const auto* c = static_cast<const btCompoundShape*>(s);
-        auto* copy = new btCompoundShape(c->getDynamicAabbTree() != nullptr, c->getNumChildShapes());
-        for (int i = 0; i < c->getNumChildShapes(); ++i) {
-            copy->addChildShape(c->getChildTransform(i), CloneShape(c->getChildShape(i), owned));
-        }
-        out = copy;
-        break;
-    }
-    default:
-        std::abort();
-    }
-    owned.emplace_back(out);
-    return out;
-}
 
 // Collision groups standing in for the engine's contact rules: one bit per role; a figure's own
 // colliders never meet, kinematic and static shapes never meet each other, triggers meet what
