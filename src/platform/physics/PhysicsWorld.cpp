@@ -790,7 +790,7 @@ void PhysicsWorld::PlacementChanged(Transform& t, int change) {
     // Colliders on the object itself.
     GameObject& o = t.gameObject();
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
-        auto* c = dynamic_cast<Collider*>(o.ComponentAt(i));
+        auto* c = detail::ComponentAs<Collider>(o.ComponentAt(i));
         if (!c || !c->_registered) {
             continue;
         }

@@ -2,6 +2,10 @@
 
 #include "platform/scene/Engine.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 namespace platform {
 
 Component::~Component() {
@@ -11,6 +15,14 @@ Component::~Component() {
         }
         e->OnComponentDisabled(*this);
     }
+}
+
+int Component::TypeIdOf(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, int> ids;
+    std::lock_guard lock(mutex);
+    auto [it, added] = ids.emplace(type, static_cast<int>(ids.size()) + 1);
+    return it->second;
 }
 
 Transform& Component::transform() const {

@@ -9,7 +9,11 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Object.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 namespace platform {
 
@@ -34,6 +38,16 @@ public:
 
     template <class T>
     T* GetComponent() const;
+
+    /// A small number naming this component's class (the same for every instance of it).
+    int TypeId() const {
+        if (_typeId == 0) {
+            _typeId = TypeIdOf(typeid(*this));
+        }
+        return _typeId;
+    }
+    /// The number of a class; thread-safe. Numbers start at 1 and stay small.
+    static int TypeIdOf(const std::type_info& type);
 
     /// Runs `routine` on this component: it steps at once to its first wait, then as the frame
     /// loop resumes it. It stops when this component or its object is destroyed, or the object
@@ -79,6 +93,7 @@ private:
     int _fixedSlot = -1;
     int _lateSlot = -1;
     int _routineCount = 0;
+    mutable int _typeId = 0; // 0 until first asked
 };
 
 } // namespace platform
@@ -86,6 +101,57 @@ private:
 #include "platform/scene/GameObject.h"
 
 namespace platform {
+
+namespace detail {
+// Component look-ups compare class numbers; a class that is not the one asked for is checked
+// once per pair with dynamic_cast and the answer kept (a miss there compares type names).
+inline constexpr int kKnownComponentTypes = 2048;
+
+template <class T>
+int ComponentTypeIdOf() {
+    static const int id = Component::TypeIdOf(typeid(T));
+    return id;
+}
+
+// Per T, per class number: 0 not yet known, 1 a T, 2 not a T.
+template <class T>
+std::atomic<uint8_t>* ComponentIsA() {
+    static std::atomic<uint8_t> known[kKnownComponentTypes];
+    return known;
+}
+
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(c); // an interface: a cross cast
+    } else {
+        const int id = c->TypeId();
+        if (id == ComponentTypeIdOf<T>()) {
+            return static_cast<T*>(c);
+        }
+        if constexpr (std::is_final_v<T>) {
+            return nullptr;
+        } else {
+            if (id >= kKnownComponentTypes) {
+                return dynamic_cast<T*>(c);
+            }
+            std::atomic<uint8_t>& known = ComponentIsA<T>()[id];
+            switch (known.load(std::memory_order_relaxed)) {
+            case 1:
+                return static_cast<T*>(c);
+            case 2:
+                return nullptr;
+            default: {
+                T* t = dynamic_cast<T*>(c);
+                known.store(t ? 1 : 2, std::memory_order_relaxed);
+                return t;
+            }
+            }
+        }
+    }
+}
+} // namespace detail
+
 template <class T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();

@@ -16,6 +16,12 @@ namespace platform {
 class Component;
 class Scene;
 
+namespace detail {
+/// `c` as a T when it is one (T a component class or an interface), else nullptr.
+template <class T>
+T* ComponentAs(Component* c);
+} // namespace detail
+
 class GameObject : public Object {
 public:
     /// Creates an active object under `parent` (nullptr: a root of the loaded scene). Requires a
@@ -57,7 +63,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = detail::ComponentAs<T>(c.get())) {
                 return t;
             }
         }
@@ -66,7 +72,7 @@ public:
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = detail::ComponentAs<T>(c.get())) {
                 out.push_back(t);
             }
         }

@@ -20,7 +20,7 @@ void Walk(const GameObject& object, const Canvas* layer, int order, std::vector<
         }
     }
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        if (auto* g = dynamic_cast<Graphic*>(object.ComponentAt(i)); g && g->IsActiveAndEnabled()) {
+        if (auto* g = detail::ComponentAs<Graphic>(object.ComponentAt(i)); g && g->IsActiveAndEnabled()) {
             out.push_back({g, layer, order});
         }
     }

@@ -202,3 +202,44 @@ TEST_F(Lifecycle, ReparentingKeepsWorldPlacementOrLocalValues) {
     p->transform().SetPosition(Vec3(0, 7, 0));
     EXPECT_NEAR(c2->transform().Position().y, 9, 1e-5) << "world values follow the parent";
 }
+
+namespace {
+struct Shape : Component {};
+struct Box final : Shape {};
+struct Ball : Shape {};
+struct Clickable {
+    virtual ~Clickable() = default;
+    int clicks = 0;
+};
+// A second base before Component: the component part is not at the object's start.
+struct Padding {
+    virtual ~Padding() = default;
+    double pad[3] = {};
+};
+struct Button : Padding, Component, Clickable {};
+} // namespace
+
+TEST_F(Lifecycle, ComponentLookupsFindDerivedClassesAndInterfaces) {
+    GameObject* a = GameObject::Create("a");
+    Box* box = a->AddComponent<Box>();
+    Button* button = a->AddComponent<Button>();
+    GameObject* b = GameObject::Create("b");
+    Ball* ball = b->AddComponent<Ball>();
+
+    // Asked repeatedly, so remembered answers are used as well as first ones.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(a->GetComponent<Box>(), box);
+        EXPECT_EQ(a->GetComponent<Shape>(), box);
+        EXPECT_EQ(a->GetComponent<Ball>(), nullptr);
+        EXPECT_EQ(a->GetComponent<Button>(), button);
+        EXPECT_EQ(a->GetComponent<Clickable>(), static_cast<Clickable*>(button));
+        EXPECT_EQ(b->GetComponent<Shape>(), ball);
+        EXPECT_EQ(b->GetComponent<Box>(), nullptr);
+        EXPECT_EQ(b->GetComponent<Clickable>(), nullptr);
+        std::vector<Component*> all;
+        a->GetComponents(all);
+        EXPECT_EQ(all, (std::vector<Component*>{box, button}));
+    }
+    EXPECT_NE(box->TypeId(), ball->TypeId());
+    EXPECT_EQ(box->TypeId(), a->AddComponent<Box>()->TypeId());
+}
