@@ -6,9 +6,11 @@
 // - FightStepVsRawBullet: mid-fight, the game's frame of one physics step (every component, the
 //   puppet pulls, riding voxels, triggers and contact dispatch, the screens) against one step of a
 //   raw Bullet world holding copies of the same bodies, shapes and joints with the same collision
-//   filtering; before each raw step every copy is put where the game's object is, moving as it
-//   does, so both do the work of the same state. Stepped alternately in one run (goal: a ratio of
-//   at most 1.2).
+//   filtering; before each raw step the copy takes the game's objects as they now are (knocked-off
+//   voxels added, removed objects and joints dropped) and every copy is put where the game's
+//   object is, moving as it does, so both do the work of the same state. Stepped alternately in
+//   one run over several fights; only steps inside a fight are measured (goal: a ratio of at
+//   most 1.2).
 // The Debian benchmark library is a debug build; the figures are times measured here.
 #include "content/levels/GameScene.h"
 #include "data/player/PlayerData.h"
@@ -135,94 +137,29 @@ void BM_HeadlessFight(benchmark::State& state) {
 }
 // The argument is the fixed frame time in milliseconds: 0 for the app's 1/60 s, and 20 for one
 // physics step per frame.
-BENCHMARK(BM_HeadlessFight)->Unit(benchmark::kSecond)->Iterations(1)->Arg(0)->Arg(20);
+BENCHMARK(BM_HeadlessFight)->Unit(benchmark::kSecond)->Iterations(4)->Arg(0)->Arg(20);
 
 // ------------------------------------------------------------------------------------------
 // The raw Bullet copy of the game's world
 
 struct RawWorld {
     // Copies every object and joint. Filtering: each object gets one group bit for its layer and a
-    // mask from the game's layer matrix; the objects of one fighter never meet each other (as the
-    // body's ignore table has it), which a broadphase callback checks by fighter index.
-    explicit RawWorld(PhysicsWorld& game) {
+    // mask from the game's layer matrix, and pairs are decided by the game's own filter.
+    explicit RawWorld(PhysicsWorld& game) : game(game), source(&game.BulletWorld()) {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
         world->setGravity(btVector3(0, -9.81f, 0));
         world->setForceUpdateAllAabbs(false);
-        btDiscreteDynamicsWorld& src = game.BulletWorld();
-        world->getSolverInfo().m_numIterations = src.getSolverInfo().m_numIterations;
+        world->getSolverInfo().m_numIterations = source->getSolverInfo().m_numIterations;
+        filter.game = source->getPairCache()->getOverlapFilterCallback();
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-        std::map<const btCollisionObject*, btCollisionObject*> map;
-        std::map<const btCollisionObject*, const detail::Proxy*> proxies;
-        for (int i = 0; i < src.getNumCollisionObjects(); ++i) {
-            const btCollisionObject* o = src.getCollisionObjectArray()[i];
-            const auto* proxy = static_cast<const detail::Proxy*>(o->getUserPointer());
-            proxies[o] = proxy;
-            btCollisionShape* shape = CloneShape(o->getCollisionShape(), shapes);
-            const int layer =
-                proxy ? (proxy->kind == detail::Proxy::Kind::Riders ? proxy->layer : LayerOf(*proxy)) : 0;
-            const int group = 1 << layer;
-            const int mask = static_cast<int>(game.LayerCollisionMask(layer));
-            btCollisionObject* copy;
-            if (const btRigidBody* rb = btRigidBody::upcast(o)) {
-                const float invMass = rb->getInvMass();
-                const btVector3 invI = rb->getInvInertiaDiagLocal();
-                const btVector3 inertia(invI.x() > 0 ? 1 / invI.x() : 0, invI.y() > 0 ? 1 / invI.y() : 0,
-                                        invI.z() > 0 ? 1 / invI.z() : 0);
-                btRigidBody::btRigidBodyConstructionInfo info(invMass > 0 ? 1 / invMass : 0, nullptr, shape,
-                                                              inertia);
-                auto* body = new btRigidBody(info);
-                body->setCollisionFlags(rb->getCollisionFlags() &
-                                        ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-                body->setWorldTransform(rb->getWorldTransform());
-                body->setLinearVelocity(rb->getLinearVelocity());
-                body->setAngularVelocity(rb->getAngularVelocity());
-                body->setFriction(rb->getFriction());
-                body->setDamping(rb->getLinearDamping(), rb->getAngularDamping());
-                body->setGravity(rb->getGravity());
-                body->forceActivationState(rb->getActivationState());
-                world->addRigidBody(body, group, mask);
-                copy = body;
-            } else {
-                copy = new btCollisionObject();
-                copy->setCollisionShape(shape);
-                copy->setCollisionFlags(o->getCollisionFlags() &
-                                        ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-                copy->setWorldTransform(o->getWorldTransform());
-                copy->setFriction(o->getFriction());
-                copy->forceActivationState(o->getActivationState());
-                world->addCollisionObject(copy, group, mask);
-            }
-            copy->setUserIndex(FighterOf(proxy));
-            objects.emplace_back(copy);
-            map[o] = copy;
-        }
-        for (int i = 0; i < src.getNumConstraints(); ++i) {
-            auto* c = static_cast<btGeneric6DofSpring2Constraint*>(src.getConstraint(i));
-            auto* a = btRigidBody::upcast(map[&c->getRigidBodyA()]);
-            auto* b = btRigidBody::upcast(map[&c->getRigidBodyB()]);
-            if (!a || !b) {
-                continue;
-            }
-            auto* copy =
-                new btGeneric6DofSpring2Constraint(*a, *b, c->getFrameOffsetA(), c->getFrameOffsetB());
-            *copy->getTranslationalLimitMotor() = *c->getTranslationalLimitMotor();
-            for (int k = 0; k < 3; ++k) {
-                *copy->getRotationalLimitMotor(k) = *c->getRotationalLimitMotor(k);
-            }
-            world->addConstraint(copy, true);
-            constraints.emplace_back(copy);
-        }
-        for (auto& [from, to] : map) {
-            pairs.emplace_back(from, to);
-        }
-        source = &src;
+        Mirror();
     }
     ~RawWorld() {
-        for (auto& c : constraints) {
+        for (auto& [from, c] : constraints) {
             world->removeConstraint(c.get());
         }
-        for (auto& o : objects) {
-            world->removeCollisionObject(o.get());
+        for (auto& [from, c] : objects) {
+            world->removeCollisionObject(c.object.get());
         }
     }
 
@@ -234,32 +171,141 @@ struct RawWorld {
         }
         return 0;
     }
-    // The index of the fighter (its controller's object) an object belongs to, or -1.
-    int FighterOf(const detail::Proxy* p) {
-        if (!p || p->members.empty()) {
-            return -1;
-        }
-        const GameObject* o = &p->members.front()->gameObject();
-        auto* controller = o->GetComponentInParent<stompix::CharacterController>(true);
-        if (!controller) {
-            return -1;
-        }
-        auto [it, added] = fighters.emplace(controller, static_cast<int>(fighters.size()));
-        return it->second;
+    static int ChildCount(const btCollisionObject* o) {
+        const btCollisionShape* shape = o->getCollisionShape();
+        return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes() : 1;
     }
 
-    // Puts every copy where the game's object now is, moving as fast as it does, so that the
-    // raw step below does the collision and solver work of the same state. Objects the game has
-    // removed since the copy was made stay where they were.
-    void Sync() {
+    struct Copy {
+        std::unique_ptr<btCollisionObject> object;
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;
+        const btCollisionShape* sourceShape = nullptr;
+        int children = 0;
+    };
+
+    void AddCopy(const btCollisionObject* o) {
+        const auto* proxy = static_cast<const detail::Proxy*>(o->getUserPointer());
+        Copy copy;
+        btCollisionShape* shape = CloneShape(o->getCollisionShape(), copy.shapes);
+        copy.sourceShape = o->getCollisionShape();
+        copy.children = ChildCount(o);
+        const int layer = proxy ? (proxy->kind == detail::Proxy::Kind::Riders ? proxy->layer : LayerOf(*proxy)) : 0;
+        const int group = 1 << layer;
+        const int mask = static_cast<int>(game.LayerCollisionMask(layer));
+        if (const btRigidBody* rb = btRigidBody::upcast(o)) {
+            const float invMass = rb->getInvMass();
+            const btVector3 invI = rb->getInvInertiaDiagLocal();
+            const btVector3 inertia(invI.x() > 0 ? 1 / invI.x() : 0, invI.y() > 0 ? 1 / invI.y() : 0,
+                                    invI.z() > 0 ? 1 / invI.z() : 0);
+            btRigidBody::btRigidBodyConstructionInfo info(invMass > 0 ? 1 / invMass : 0, nullptr, shape, inertia);
+            auto* body = new btRigidBody(info);
+            body->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+            body->setFlags(rb->getFlags());
+            body->setWorldTransform(rb->getWorldTransform());
+            body->setLinearVelocity(rb->getLinearVelocity());
+            body->setAngularVelocity(rb->getAngularVelocity());
+            body->setFriction(rb->getFriction());
+            body->setDamping(rb->getLinearDamping(), rb->getAngularDamping());
+            body->setGravity(rb->getGravity());
+            body->forceActivationState(rb->getActivationState());
+            copy.object.reset(body);
+            world->addRigidBody(body, group, mask);
+        } else {
+            copy.object = std::make_unique<btCollisionObject>();
+            copy.object->setCollisionShape(shape);
+            copy.object->setCollisionFlags(o->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+            copy.object->setWorldTransform(o->getWorldTransform());
+            copy.object->setFriction(o->getFriction());
+            copy.object->forceActivationState(o->getActivationState());
+            world->addCollisionObject(copy.object.get(), group, mask);
+        }
+        copy.object->setUserPointer(const_cast<btCollisionObject*>(o));
+        objects[o] = std::move(copy);
+    }
+
+    void RemoveCopy(std::map<const btCollisionObject*, Copy>::iterator it) {
+        for (auto c = constraints.begin(); c != constraints.end();) {
+            const btTypedConstraint* from = c->first;
+            if (&c->second->getRigidBodyA() == it->second.object.get() ||
+                &c->second->getRigidBodyB() == it->second.object.get()) {
+                world->removeConstraint(c->second.get());
+                c = constraints.erase(c);
+                (void)from;
+            } else {
+                ++c;
+            }
+        }
+        world->removeCollisionObject(it->second.object.get());
+        objects.erase(it);
+    }
+
+    // Makes the copy hold the same objects and joints as the game's world now: objects the game
+    // added (knocked-off voxels) are copied, removed ones dropped, and an object whose shape lost
+    // or changed children (a voxel leaving its carrier) is copied again.
+    void Mirror() {
         live.clear();
         for (int i = 0; i < source->getNumCollisionObjects(); ++i) {
-            live.insert(source->getCollisionObjectArray()[i]);
+            const btCollisionObject* o = source->getCollisionObjectArray()[i];
+            live.insert(o);
+            auto it = objects.find(o);
+            if (it != objects.end() &&
+                (it->second.sourceShape != o->getCollisionShape() || it->second.children != ChildCount(o))) {
+                RemoveCopy(it);
+                it = objects.end();
+            }
+            if (it == objects.end()) {
+                AddCopy(o);
+            }
         }
-        for (auto& [from, to] : pairs) {
-            if (!live.count(from)) {
+        for (auto it = objects.begin(); it != objects.end();) {
+            if (!live.count(it->first)) {
+                auto next = std::next(it);
+                RemoveCopy(it);
+                it = next;
+            } else {
+                ++it;
+            }
+        }
+        liveConstraints.clear();
+        for (int i = 0; i < source->getNumConstraints(); ++i) {
+            auto* c = static_cast<btGeneric6DofSpring2Constraint*>(source->getConstraint(i));
+            liveConstraints.insert(c);
+            if (constraints.count(c)) {
                 continue;
             }
+            auto a = objects.find(&c->getRigidBodyA());
+            auto b = objects.find(&c->getRigidBodyB());
+            btRigidBody* ra = a != objects.end() ? btRigidBody::upcast(a->second.object.get()) : nullptr;
+            btRigidBody* rb = b != objects.end() ? btRigidBody::upcast(b->second.object.get()) : nullptr;
+            if (!ra || !rb) {
+                continue;
+            }
+            auto copy = std::make_unique<btGeneric6DofSpring2Constraint>(*ra, *rb, c->getFrameOffsetA(),
+                                                                         c->getFrameOffsetB());
+            *copy->getTranslationalLimitMotor() = *c->getTranslationalLimitMotor();
+            for (int k = 0; k < 3; ++k) {
+                *copy->getRotationalLimitMotor(k) = *c->getRotationalLimitMotor(k);
+            }
+            world->addConstraint(copy.get(), true);
+            constraints[c] = std::move(copy);
+        }
+        for (auto it = constraints.begin(); it != constraints.end();) {
+            if (!liveConstraints.count(it->first)) {
+                world->removeConstraint(it->second.get());
+                it = constraints.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // Mirrors the structure, then puts every copy where the game's object now is, moving as fast
+    // as it does, with the same joint targets, so that the raw step does the collision and solver
+    // work of the same state.
+    void Sync() {
+        Mirror();
+        for (auto& [from, copy] : objects) {
+            btCollisionObject* to = copy.object.get();
             to->setWorldTransform(from->getWorldTransform());
             const btRigidBody* a = btRigidBody::upcast(from);
             btRigidBody* b = btRigidBody::upcast(to);
@@ -267,73 +313,94 @@ struct RawWorld {
                 b->setLinearVelocity(a->getLinearVelocity());
                 b->setAngularVelocity(a->getAngularVelocity());
                 b->setInterpolationWorldTransform(from->getWorldTransform());
-                b->activate();
+                b->forceActivationState(a->getActivationState());
+                b->setDeactivationTime(a->getDeactivationTime());
+            }
+        }
+        for (auto& [from, copy] : constraints) {
+            auto* c = static_cast<btGeneric6DofSpring2Constraint*>(const_cast<btTypedConstraint*>(from));
+            for (int k = 0; k < 3; ++k) {
+                *copy->getRotationalLimitMotor(k) = *c->getRotationalLimitMotor(k);
             }
         }
     }
     void Step(float dt) { world->stepSimulation(dt, 0, dt); }
 
+    // The game's own pair decision (layers, rigid body rules, ignore pairs, one fighter's own
+    // colliders), asked about the objects the copies stand for.
     struct Filter : btOverlapFilterCallback {
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-            if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
-                !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
+            auto* oa = static_cast<btCollisionObject*>(
+                static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+            auto* ob = static_cast<btCollisionObject*>(
+                static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+            if (!oa || !ob || !oa->getBroadphaseHandle() || !ob->getBroadphaseHandle()) {
                 return false;
             }
-            const auto* oa = static_cast<btCollisionObject*>(a->m_clientObject);
-            const auto* ob = static_cast<btCollisionObject*>(b->m_clientObject);
-            if (oa->getUserIndex() >= 0 && oa->getUserIndex() == ob->getUserIndex()) {
-                return false; // one fighter's own colliders
-            }
-            // As in the game: solid pairs need a dynamic body; a trigger needs a rigid body.
-            const bool triggerA = oa->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            const bool triggerB = ob->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            const bool bodyA = btRigidBody::upcast(oa) != nullptr, bodyB = btRigidBody::upcast(ob) != nullptr;
-            if (triggerA || triggerB) {
-                return (triggerA ? bodyB : bodyA) || (triggerA && triggerB && (bodyA || bodyB));
-            }
-            return !oa->isStaticOrKinematicObject() || !ob->isStaticOrKinematicObject();
+            return game->needBroadphaseCollision(oa->getBroadphaseHandle(), ob->getBroadphaseHandle());
         }
+        btOverlapFilterCallback* game = nullptr;
     } filter;
+    PhysicsWorld& game;
+    btDiscreteDynamicsWorld* source = nullptr;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    std::vector<std::unique_ptr<btTypedConstraint>> constraints;
-    std::vector<std::pair<const btCollisionObject*, btCollisionObject*>> pairs;
+    std::map<const btCollisionObject*, Copy> objects;
+    std::map<const btTypedConstraint*, std::unique_ptr<btGeneric6DofSpring2Constraint>> constraints;
     std::set<const btCollisionObject*> live;
-    const btDiscreteDynamicsWorld* source = nullptr;
-    std::map<const void*, int> fighters;
+    std::set<const btTypedConstraint*> liveConstraints;
 };
 
+// The measured game frame, kept out of line so profiles can tell it from the frames between fights.
+[[gnu::noinline]] void MeasuredFrame(Engine& engine, float dt) {
+    engine.Frame(dt);
+    benchmark::ClobberMemory(); // no tail call: the frame shows in profiles
+}
+
+// Mid-fight steps only: the bot plays on through face-offs, game-over screens and level loads
+// between fights without being measured, and the copy is rebuilt for each new fight once it has
+// run a second (bodies touch, voxels fly).
 void BM_FightStepVsRawBullet(benchmark::State& state) {
     HeadlessGame game;
-    // Into the fight, and a second of it, so bodies touch and voxels fly.
-    for (int frame = 0; frame < 60 * 60 && !game.Fighting(); ++frame) {
-        game.engine.Frame(kFrame);
-    }
-    for (int i = 0; i < 60 && game.Fighting(); ++i) {
-        game.engine.Frame(kFrame);
-    }
-    RawWorld raw(PhysicsWorld::Current());
-    const int objects = raw.world->getNumCollisionObjects();
+    std::unique_ptr<RawWorld> raw;
+    const stompix::MatchController* copiedFight = nullptr;
     Clock::duration gameTime{0}, rawTime{0};
-    int steps = 0;
+    int steps = 0, fights = 0;
+    double objects = 0;
     for (auto _ : state) {
+        for (int frame = 0; frame < 60 * 600; ++frame) {
+            if (game.Fighting() && game.Match() == copiedFight) {
+                break;
+            }
+            if (game.Fighting() && game.Match() != copiedFight) {
+                for (int i = 0; i < 60 && game.Fighting(); ++i) {
+                    game.engine.Frame(kFrame);
+                }
+                if (game.Fighting()) {
+                    raw.reset();
+                    raw = std::make_unique<RawWorld>(PhysicsWorld::Current());
+                    copiedFight = game.Match();
+                    ++fights;
+                }
+                continue;
+            }
+            game.engine.Frame(kFrame);
+        }
         // One physics step per frame, also while the game runs in slow motion.
         const float step = Time::FixedDeltaTime();
         const auto t0 = Clock::now();
-        game.engine.Frame(step / std::max(Time::TimeScale(), 1e-6f));
+        MeasuredFrame(game.engine, step / std::max(Time::TimeScale(), 1e-6f));
         const auto t1 = Clock::now();
-        raw.Sync();
+        raw->Sync();
         const auto t2 = Clock::now();
-        raw.Step(step);
+        raw->Step(step);
         const auto t3 = Clock::now();
-        (void)t2;
         gameTime += t1 - t0;
         rawTime += t3 - t2;
+        objects += raw->world->getNumCollisionObjects();
         ++steps;
     }
     const double g = std::chrono::duration<double, std::milli>(gameTime).count() / steps;
@@ -341,10 +408,10 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
     state.counters["game_ms"] = g;
     state.counters["raw_ms"] = r;
     state.counters["ratio"] = r > 0 ? g / r : 0;
-    state.counters["objects"] = objects;
-    state.counters["fighting"] = game.Fighting() ? 1 : 0;
+    state.counters["objects"] = objects / steps;
+    state.counters["fights"] = fights;
 }
-BENCHMARK(BM_FightStepVsRawBullet)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_FightStepVsRawBullet)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 } // namespace
 

@@ -37,16 +37,27 @@ void Transform::Recompute() const {
         return;
     }
     const Mat4 local = math::TRS(_localPosition, _localRotation, _localScale);
+    const bool even = _localScale.x == _localScale.y && _localScale.y == _localScale.z && _localScale.x > 0;
     if (const GameObject* p = _owner->_parent) {
         const Transform& pt = p->_transform;
         _world = pt.LocalToWorldMatrix() * local;
         _worldRotation = glm::normalize(pt._worldRotation * _localRotation);
+        _worldEvenScale = even ? pt._worldEvenScale * _localScale.x : 0;
     } else {
         _world = local;
         _worldRotation = _localRotation;
+        _worldEvenScale = even ? _localScale.x : 0;
     }
     _dirty = false;
     ++_stamp;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+    Recompute();
+    if (_worldEvenScale > 0) {
+        return glm::conjugate(_worldRotation) * (p - Vec3(_world[3])) / _worldEvenScale;
+    }
+    return Vec3(WorldToLocalMatrix() * Vec4(p, 1));
 }
 
 uint64_t Transform::ChangeStamp() const {

@@ -53,7 +53,7 @@ public:
     const Mat4& LocalToWorldMatrix() const;
     Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
     Vec3 TransformPoint(const Vec3& p) const { return Vec3(LocalToWorldMatrix() * Vec4(p, 1)); }
-    Vec3 InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocalMatrix() * Vec4(p, 1)); }
+    Vec3 InverseTransformPoint(const Vec3& p) const;
     Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
     Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(Rotation()) * d; }
     Vec3 TransformVector(const Vec3& v) const { return Vec3(LocalToWorldMatrix() * Vec4(v, 0)); }
@@ -111,6 +111,9 @@ private:
     Vec3 _localScale{1};
     mutable Mat4 _world{1};
     mutable Quat _worldRotation = math::Identity();
+    // The world scale when every level up to the root scales evenly (the usual case), else 0:
+    // then a world point is brought back by rotation and one division, without a matrix inverse.
+    mutable float _worldEvenScale = 1;
     mutable bool _dirty = true;
     mutable uint64_t _stamp = 0;
     uint32_t _observers = 0;
