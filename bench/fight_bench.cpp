@@ -110,18 +110,39 @@ struct HeadlessGame {
     stompix::HeadlessBot* bot = nullptr;
 };
 
+// Wall time spent inside Bullet's own simulation steps, summed through its tick callbacks.
+struct BulletTimer {
+    static void Pre(btDynamicsWorld*, btScalar) { started = Clock::now(); }
+    static void Post(btDynamicsWorld*, btScalar) { inside += Clock::now() - started; }
+    // Hooks the world of the running scene (a level load may bring a new one).
+    static void Watch() {
+        btDiscreteDynamicsWorld& world = PhysicsWorld::Current().BulletWorld();
+        if (world.getWorldUserInfo() != &inside) {
+            world.setInternalTickCallback(&Pre, &inside, true);
+            world.setInternalTickCallback(&Post, &inside, false);
+        }
+    }
+    static inline Clock::time_point started;
+    static inline Clock::duration inside{0};
+};
+
 void BM_HeadlessFight(benchmark::State& state) {
     double gameSeconds = 0, cpuSeconds = 0, fightSeconds = 0;
+    Clock::duration wall{0};
+    BulletTimer::inside = Clock::duration{0};
     int levels = 0, won = 0;
     for (auto _ : state) {
         HeadlessGame game;
         const std::clock_t start = std::clock();
+        const auto wallStart = Clock::now();
         const double gameStart = Time::TimeD();
         const float frameTime = state.range(0) == 0 ? kFrame : static_cast<float>(state.range(0)) / 1000.0f;
         for (int frame = 0; frame < 60 * 60 * 30 && game.bot->Reports().empty(); ++frame) {
+            BulletTimer::Watch();
             game.engine.Frame(frameTime);
         }
         cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        wall += Clock::now() - wallStart;
         gameSeconds += Time::TimeD() - gameStart;
         for (const stompix::LevelReport& r : game.bot->Reports()) {
             ++levels;
@@ -129,7 +150,12 @@ void BM_HeadlessFight(benchmark::State& state) {
             fightSeconds += r.gameSeconds;
         }
     }
+    const double bulletShare = wall.count() > 0 ? static_cast<double>(BulletTimer::inside.count()) / wall.count() : 0;
     state.counters["game_s_per_cpu_s"] = cpuSeconds > 0 ? gameSeconds / cpuSeconds : 0;
+    // The share of the time inside Bullet's steps, and the rate Bullet's steps alone would allow.
+    state.counters["bullet_share"] = bulletShare;
+    state.counters["bullet_only_game_s_per_cpu_s"] =
+        cpuSeconds > 0 && bulletShare > 0 ? gameSeconds / (cpuSeconds * bulletShare) : 0;
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["fight_s"] = fightSeconds / static_cast<double>(state.iterations());
     state.counters["levels"] = levels;
