@@ -177,6 +177,9 @@ struct RawWorld {
         world->setForceUpdateAllAabbs(false);
         world->getSolverInfo().m_numIterations = source->getSolverInfo().m_numIterations;
         filter.game = source->getPairCache()->getOverlapFilterCallback();
+        if (const auto* dbvt = dynamic_cast<const btDbvtBroadphase*>(source->getBroadphase())) {
+            broadphase.m_deferedcollide = dbvt->m_deferedcollide;
+        }
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         Mirror();
     }
@@ -197,16 +200,26 @@ struct RawWorld {
         }
         return 0;
     }
-    static int ChildCount(const btCollisionObject* o) {
+    // The colliders a shape's parts stand for, in child order.
+    static std::vector<const void*> Parts(const btCollisionObject* o) {
+        std::vector<const void*> parts;
         const btCollisionShape* shape = o->getCollisionShape();
-        return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes() : 1;
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                parts.push_back(compound->getChildShape(i)->getUserPointer());
+            }
+        } else {
+            parts.push_back(shape->getUserPointer());
+        }
+        return parts;
     }
 
     struct Copy {
         std::unique_ptr<btCollisionObject> object;
         std::vector<std::unique_ptr<btCollisionShape>> shapes;
         const btCollisionShape* sourceShape = nullptr;
-        int children = 0;
+        std::vector<const void*> parts;
     };
 
     void AddCopy(const btCollisionObject* o) {
@@ -214,7 +227,7 @@ struct RawWorld {
         Copy copy;
         btCollisionShape* shape = CloneShape(o->getCollisionShape(), copy.shapes);
         copy.sourceShape = o->getCollisionShape();
-        copy.children = ChildCount(o);
+        copy.parts = Parts(o);
         const int layer = proxy ? (proxy->kind == detail::Proxy::Kind::Riders ? proxy->layer : LayerOf(*proxy)) : 0;
         const int group = 1 << layer;
         const int mask = static_cast<int>(game.LayerCollisionMask(layer));
@@ -267,7 +280,8 @@ struct RawWorld {
 
     // Makes the copy hold the same objects and joints as the game's world now: objects the game
     // added (knocked-off voxels) are copied, removed ones dropped, and an object whose shape lost
-    // or changed children (a voxel leaving its carrier) is copied again.
+    // or changed parts (a voxel leaving its carrier) is copied again. The copies' shapes point to
+    // the game's colliders, so the game's filter for the parts of compounds decides for both.
     void Mirror() {
         live.clear();
         for (int i = 0; i < source->getNumCollisionObjects(); ++i) {
@@ -275,7 +289,7 @@ struct RawWorld {
             live.insert(o);
             auto it = objects.find(o);
             if (it != objects.end() &&
-                (it->second.sourceShape != o->getCollisionShape() || it->second.children != ChildCount(o))) {
+                (it->second.sourceShape != o->getCollisionShape() || it->second.parts != Parts(o))) {
                 RemoveCopy(it);
                 it = objects.end();
             }

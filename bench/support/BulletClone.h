@@ -8,7 +8,8 @@
 
 namespace benchsupport {
 
-/// A copy of `s` (children of compounds copied too); every shape made is kept in `owned`.
+/// A copy of `s` (children of compounds copied too, user pointers kept); every shape made is
+/// kept in `owned`.
 inline btCollisionShape* CloneShape(const btCollisionShape* s,
                                     std::vector<std::unique_ptr<btCollisionShape>>& owned) {
     btCollisionShape* out = nullptr;
@@ -43,6 +44,7 @@ inline btCollisionShape* CloneShape(const btCollisionShape* s,
     default:
         std::abort();
     }
+    out->setUserPointer(s->getUserPointer()); // the engine's collider, for its pair filtering
     owned.emplace_back(out);
     return out;
 }
