@@ -9,6 +9,8 @@
 #include "fighters/InputController.h"
 #include "flow/CrossfadeBehaviour.h"
 #include "flow/DragTutorial.h"
+#include "flow/HoldTutorial.h"
+#include "flow/TapTutorial.h"
 #include "flow/GameController.h"
 #include "flow/InGameController.h"
 #include "flow/TimeBehaviour.h"
@@ -67,25 +69,22 @@ void BuildInput(platform::Engine& engine) {
     hub->SetJoystick(joystickRoot ? joystickRoot->GetComponentInChildren<platform::Joystick>(true) : nullptr);
 }
 
-TutorialBase* BuildDragHint(const TutorialDefinition& def) {
-    platform::Canvas* canvas = UiFactory::CreateCanvas("Hints", HintSorting);
-    RectTransform* hint = UiFactory::CreateRect("DragHint", *canvas->GetComponent<RectTransform>());
+// A hidden hint object on the hints canvas with its caption at the top and the hand image;
+// `T` is the hint's behaviour.
+template <class T>
+T* BuildHint(const char* name, const TutorialDefinition& def, RectTransform& canvas, const std::string& text,
+             Vec2 handAt, RectTransform** handOut) {
+    RectTransform* hint = UiFactory::CreateRect(name, canvas);
     hint->SetSizeDelta(def.hintSize);
     hint->gameObject().SetActive(false);
-    auto* drag = hint->gameObject().AddComponent<DragTutorial>();
-    platform::Label* caption = UiFactory::CreateLabel("Caption", *hint, def.caption);
+    T* behaviour = hint->gameObject().AddComponent<T>();
+    platform::Label* caption = UiFactory::CreateLabel("Caption", *hint, text);
     UiFactory::Place(*caption->GetRectTransform(), Vec2(0.5f, 1), Vec2(0, -60), Vec2(def.hintSize.x, 120));
     caption->SetFontSize(64);
-    std::vector<platform::Transform*> path;
-    for (const Vec2& p : def.path) {
-        RectTransform* point = UiFactory::CreateRect("PathPoint", *hint);
-        point->SetAnchoredPosition(p);
-        path.push_back(&point->transform());
-    }
-    drag->SetPath(std::move(path));
     platform::Image* hand = UiFactory::CreateImage("Hand", *hint, def.handColor);
     hand->SetRaycastTarget(false);
     hand->GetRectTransform()->SetSizeDelta(def.handSize);
+    hand->GetRectTransform()->SetAnchoredPosition(handAt);
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->name = "tutorial_hand";
     sprite->shape = platform::SpriteShape::Circle;
@@ -93,9 +92,52 @@ TutorialBase* BuildDragHint(const TutorialDefinition& def) {
     sprite->glyph = def.handGlyph;
     sprite->size = def.handSize;
     hand->SetSprite(sprite);
-    drag->SetHandImage(hand->GetRectTransform());
-    drag->SetText(caption);
-    return drag;
+    behaviour->SetHandImage(hand->GetRectTransform());
+    behaviour->SetText(caption);
+    *handOut = hand->GetRectTransform();
+    return behaviour;
+}
+
+struct Hints {
+    TutorialBase* drag = nullptr;
+    TutorialBase* tap = nullptr;
+    TutorialBase* hold = nullptr;
+};
+
+Hints BuildHints(const TutorialDefinition& def) {
+    platform::Canvas* canvas = UiFactory::CreateCanvas("Hints", HintSorting);
+    RectTransform& root = *canvas->GetComponent<RectTransform>();
+    Hints hints;
+    RectTransform* hand = nullptr;
+
+    auto* drag = BuildHint<DragTutorial>("DragHint", def, root, def.caption, def.path.front(), &hand);
+    std::vector<platform::Transform*> path;
+    for (const Vec2& p : def.path) {
+        RectTransform* point = UiFactory::CreateRect("PathPoint", *RectTransform::Of(drag->gameObject()));
+        point->SetAnchoredPosition(p);
+        path.push_back(&point->transform());
+    }
+    drag->SetPath(std::move(path));
+    hints.drag = drag;
+
+    hints.tap = BuildHint<TapTutorial>("TapHint", def, root, def.tapCaption, def.tapHand, &hand);
+
+    auto* hold = BuildHint<HoldTutorial>("HoldHint", def, root, def.holdCaption, def.holdHand, &hand);
+    // The hold point grows under the fingertip; it sits below the hand in drawing order.
+    platform::Image* point =
+        UiFactory::CreateImage("HoldPoint", *RectTransform::Of(hold->gameObject()), def.holdPointColor);
+    point->SetRaycastTarget(false);
+    point->GetRectTransform()->SetSizeDelta(def.holdPointSize);
+    auto ring = std::make_shared<platform::Sprite>();
+    ring->name = "tutorial_hold_point";
+    ring->shape = platform::SpriteShape::Circle;
+    ring->fill = platform::Color(1, 1, 1, 0.5f);
+    ring->size = def.holdPointSize;
+    point->SetSprite(ring);
+    point->transform().SetSiblingIndex(hand->transform().GetSiblingIndex());
+    hold->SetHoldPoint(point->GetRectTransform());
+    hints.hold = hold;
+    return hints;
 }
 
 void BuildCrossfade(const CrossfadeDefinition& def) {
@@ -148,7 +190,7 @@ void GameScene::Build(platform::Scene& /*scene*/, const Content& content) {
     engine.GetTemplates().Instantiate(ScreenTemplates::Navigation);
     engine.GetTemplates().Instantiate(ScreenTemplates::FaceOff);
     BuildInput(engine);
-    TutorialBase* dragHint = BuildDragHint(levels.tutorial);
+    const Hints hints = BuildHints(levels.tutorial);
     BuildCrossfade(levels.crossfade);
 
     GameObject* game = GameObject::Create("Game");
@@ -167,7 +209,9 @@ void GameScene::Build(platform::Scene& /*scene*/, const Content& content) {
     resources->SetTextParticles(std::move(texts));
     resources->SetDefaultFighterData(levels.player.data);
     auto* tutorials = game->AddComponent<TutorialController>();
-    tutorials->Tutorials().Add(TutorialType::Drag, platform::Ref<TutorialBase>(dragHint));
+    tutorials->Tutorials().Add(TutorialType::Drag, platform::Ref<TutorialBase>(hints.drag));
+    tutorials->Tutorials().Add(TutorialType::Tap, platform::Ref<TutorialBase>(hints.tap));
+    tutorials->Tutorials().Add(TutorialType::Hold, platform::Ref<TutorialBase>(hints.hold));
     game->AddComponent<InGameController>()->SetLevels(LevelTemplates::LevelNames(levels));
     // Last: waking up, it opens the loading panel and starts the first level.
     GameObject::Create("GameController")->AddComponent<GameController>();

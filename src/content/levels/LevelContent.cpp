@@ -393,6 +393,12 @@ std::string LevelContent::LoadArena(const std::filesystem::path& file) {
         tutorial.path.push_back(r.V2("tutorial.path[" + std::to_string(i) + "]"));
     }
     tutorial.hintSize = r.V2("tutorial.hint.size", 1, 10000);
+    tutorial.tapCaption = r.String("tutorial.tap.caption");
+    tutorial.tapHand = r.V2("tutorial.tap.hand", -5000, 5000);
+    tutorial.holdCaption = r.String("tutorial.hold.caption");
+    tutorial.holdHand = r.V2("tutorial.hold.hand", -5000, 5000);
+    tutorial.holdPointSize = r.V2("tutorial.hold.point.size", 1, 5000);
+    tutorial.holdPointColor = r.Colour("tutorial.hold.point.color");
     return r.Error();
 }
 

@@ -101,12 +101,20 @@ struct CrossfadeDefinition {
 };
 
 struct TutorialDefinition {
+    // The drag hint; the tap and hold hints share its hand and size.
     std::string caption;
     platform::Vec2 handSize{150, 150};
     platform::Color handColor{1};
     std::string handGlyph;
     std::vector<platform::Vec2> path;
     platform::Vec2 hintSize{900, 500};
+    // The tap and hold hints: caption, and where the hand rests from the hint's centre.
+    std::string tapCaption;
+    platform::Vec2 tapHand{0, 0};
+    std::string holdCaption;
+    platform::Vec2 holdHand{0, 0};
+    platform::Vec2 holdPointSize{110, 110};
+    platform::Color holdPointColor{1, 0.82f, 0.4f, 1};
 };
 
 class LevelContent {
