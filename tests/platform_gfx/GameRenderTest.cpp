@@ -33,6 +33,7 @@
 #include "platform/ui/UiDrawList.h"
 #include "platform_gfx/Desktop.h"
 #include "screens/FaceOffPanel.h"
+#include "screens/GameOverPanel.h"
 #include "screens/InGamePanel.h"
 #include "screens/ScreenBindings.h"
 #include "screens/navigation/Nav.h"
@@ -286,6 +287,9 @@ protected:
 
     // Frames until the face-off screen shows uncovered and the camera has settled.
     void WaitForFaceOff();
+    // That, then a finger takes the challenge and holds the joystick towards the enemy; `stick`
+    // is where it went down.
+    void StartFight(Vec2& stick);
     // That, then its picture.
     void ShowFaceOff() {
         WaitForFaceOff();
@@ -443,6 +447,26 @@ GameObject* FaceOffElement(const std::string& name) {
     return panel ? FindActiveNamed(&panel->gameObject(), name) : nullptr;
 }
 
+GameObject* GameOverElement(const std::string& name) {
+    auto* panel = Engine::Current()->Scenes().FindObjectOfType<stompix::GameOverPanel>();
+    return panel ? FindActiveNamed(&panel->gameObject(), name) : nullptr;
+}
+
+void GameRenderTest::StartFight(Vec2& stick) {
+    WaitForFaceOff();
+    // A finger on the challenge button, then on the joystick pushing towards the enemy.
+    const Vec2 button = FaceOffElement("challenge")->GetComponent<RectTransform>()->WorldRect().Center();
+    Touch(SDL_FINGERDOWN, button);
+    Touch(SDL_FINGERUP, button);
+    ASSERT_TRUE(RunUntil([] { return !FaceOffElement("challenge"); }, 60)) << "the challenge was not taken";
+    Run(30);
+    stick = Vec2(static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.25f);
+    Touch(SDL_FINGERDOWN, stick);
+    Run(2);
+    const Vec2 pushed = stick + Vec2(static_cast<float>(Screen::Width()) * 0.25f, 0);
+    Touch(SDL_FINGERMOTION, pushed);
+}
+
 void GameRenderTest::WaitForFaceOff() {
     ASSERT_TRUE(RunUntil([] { return FaceOffElement("challenge") && !Covered(); }, 60 * 10))
         << "the face-off screen never showed";
@@ -476,19 +500,8 @@ TEST_F(GameRenderTest, FaceOffFramesBothFightersOnTheirSides) {
 // both fighters on their sides with their health bars over them, the level badge, the joystick
 // where the finger is.
 TEST_F(GameRenderTest, FightShowsBothFightersTheirHealthBarsAndTheHud) {
-    WaitForFaceOff();
-    // A finger on the challenge button, then on the joystick pushing towards the enemy.
-    const Vec2 button = FaceOffElement("challenge")->GetComponent<RectTransform>()->WorldRect().Center();
-    Touch(SDL_FINGERDOWN, button);
-    Touch(SDL_FINGERUP, button);
-    ASSERT_TRUE(RunUntil([] { return !FaceOffElement("challenge"); }, 60)) << "the challenge was not taken";
-    Run(30);
-    const Vec2 stick(static_cast<float>(Screen::Width()) * 0.5f,
-                     static_cast<float>(Screen::Height()) * 0.25f);
-    Touch(SDL_FINGERDOWN, stick);
-    Run(2);
-    const Vec2 pushed = stick + Vec2(static_cast<float>(Screen::Width()) * 0.25f, 0);
-    Touch(SDL_FINGERMOTION, pushed);
+    Vec2 stick;
+    StartFight(stick);
     // Until the first hit lands, then until its flash is gone.
     const auto hit = [] {
         for (const HealthBarRenderer* bar : HealthBarRenderer::All()) {
@@ -536,6 +549,28 @@ TEST_F(GameRenderTest, FightShowsBothFightersTheirHealthBarsAndTheHud) {
     const Rect ring = joystick->Background()->WorldRect();
     EXPECT_TRUE(ring.Contains(stick)) << "the joystick shows where the finger went down";
     ExpectImageShows(&joystick->Background()->gameObject(), "the joystick");
+}
+
+// The game-over screen once the fight has ended, won or lost: the message, the coins earned and
+// the claim button, over the panel's own background.
+TEST_F(GameRenderTest, GameOverShowsTheRewardAndTheClaimButton) {
+    Vec2 stick;
+    StartFight(stick);
+    ASSERT_TRUE(RunUntil([] { return GameOverElement("claim") != nullptr; }, 60 * 130))
+        << "the fight did not end within 130 seconds";
+    // The league table climbs first; then the reward and the claim button pop in.
+    const auto claimShown = [] {
+        GameObject* claim = GameOverElement("claim");
+        return claim && claim->GetComponent<RectTransform>()->WorldRect().width > 100;
+    };
+    ASSERT_TRUE(RunUntil(claimShown, 60 * 15)) << "the claim button never showed";
+    Run(60);
+    Capture("gameover");
+    ExpectNotBlank();
+    ExpectImageShows(GameOverElement("claim"), "the claim button");
+    ExpectTextShows(GameOverElement("claim"), "the claim button");
+    ExpectTextShows(GameOverElement("message"), "the message");
+    ExpectTextShows(GameOverElement("amount"), "the coins earned");
 }
 
 } // namespace
