@@ -179,6 +179,7 @@ struct RawWorld {
         filter.game = source->getPairCache()->getOverlapFilterCallback();
         if (const auto* dbvt = dynamic_cast<const btDbvtBroadphase*>(source->getBroadphase())) {
             broadphase.m_deferedcollide = dbvt->m_deferedcollide;
+            broadphase.m_prediction = dbvt->m_prediction;
         }
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         Mirror();
