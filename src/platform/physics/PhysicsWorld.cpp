@@ -1222,7 +1222,8 @@ void PhysicsWorld::PushTransforms(float dt) {
             Quat rot;
             c.WorldFrame(pos, rot, scale);
             p->object->setWorldTransform(ToBt(pos, rot));
-            if (p->inWorld) {
+            // The step's own pass brings the bounds of active objects up to date.
+            if (p->inWorld && !p->object->isActive()) {
                 _bt->world.updateSingleAabb(p->object.get());
             }
             c._stamp = stamp;
