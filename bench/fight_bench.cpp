@@ -408,7 +408,7 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
     HeadlessGame game;
     std::unique_ptr<RawWorld> raw;
     const stompix::MatchController* copiedFight = nullptr;
-    Clock::duration gameTime{0}, rawTime{0};
+    Clock::duration gameTime{0}, rawTime{0}, gameBullet{0};
     int steps = 0, fights = 0;
     double objects = 0;
     for (auto _ : state) {
@@ -432,9 +432,12 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
         }
         // One physics step per frame, also while the game runs in slow motion.
         const float step = Time::FixedDeltaTime();
+        BulletTimer::Watch();
+        const Clock::duration bulletBefore = BulletTimer::inside;
         const auto t0 = Clock::now();
         MeasuredFrame(game.engine, step / std::max(Time::TimeScale(), 1e-6f));
         const auto t1 = Clock::now();
+        gameBullet += BulletTimer::inside - bulletBefore;
         raw->Sync();
         const auto t2 = Clock::now();
         raw->Step(step);
@@ -449,6 +452,10 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
     state.counters["game_ms"] = g;
     state.counters["raw_ms"] = r;
     state.counters["ratio"] = r > 0 ? g / r : 0;
+    // The game's frame split: inside Bullet's own step, and everything around it.
+    const double b = std::chrono::duration<double, std::milli>(gameBullet).count() / steps;
+    state.counters["game_bullet_ms"] = b;
+    state.counters["game_rest_ms"] = g - b;
     state.counters["objects"] = objects / steps;
     state.counters["fights"] = fights;
 }
