@@ -225,6 +225,8 @@ int main(int argc, char** argv) {
         run.frames = options.frames;
         run.screenshot = options.screenshot;
         run.fixedStep = !options.screenshot.empty();
+        // Frame rate, vertical sync and resolution follow what the quality tuning asks of the device.
+        run.settings = [&desktop] { return desktop.DeviceSettings(); };
         run.stop = [] { return g_interrupted.load(); };
         exitCode = desktop.Run(run);
         frame = Time::FrameCount();

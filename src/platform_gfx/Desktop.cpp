@@ -73,9 +73,25 @@ void Desktop::Close() {
 }
 
 void Desktop::UpdateScreen() {
-    // The UI is laid out on the render resolution, like the scene; it is drawn scaled to the window.
+    // The UI is laid out on the render resolution, like the scene; it is drawn scaled to the
+    // window. The device's screen size is that resolution too, as a phone reports it after the
+    // resolution was lowered.
     platform::Screen::SetSize(_renderer.RenderWidth(), _renderer.RenderHeight());
-    platform::Device::SetScreenSize(_window.DrawableWidth(), _window.DrawableHeight());
+    platform::Device::SetScreenSize(_renderer.RenderWidth(), _renderer.RenderHeight());
+}
+
+FrameSettings Desktop::DeviceSettings() const {
+    FrameSettings s;
+    const int rate = platform::Device::TargetFrameRate();
+    s.targetFrameRate = rate > 0 ? rate : 60;
+    s.vsync = platform::Device::VSyncCount() > 0;
+    const int width = platform::Device::ScreenWidth();
+    const int height = platform::Device::ScreenHeight();
+    if (width > 0 && height > 0 && (width < _window.DrawableWidth() || height < _window.DrawableHeight())) {
+        s.renderWidth = width;
+        s.renderHeight = height;
+    }
+    return s;
 }
 
 void Desktop::Apply(const FrameSettings& settings) {

@@ -85,6 +85,10 @@ public:
     int Run(const RunOptions& options);
     /// Applies loop settings now (Run does it before every frame).
     void Apply(const FrameSettings& settings);
+    /// The loop settings the game has asked the device for: its target frame rate (60 while
+    /// unset), vertical sync when its count is above 0, and a lower render resolution when the
+    /// device's screen size was set below the window's (the quality tuning does that).
+    FrameSettings DeviceSettings() const;
 
     /// Draws the current state again and writes it as a PNG (no frame is run).
     bool Screenshot(const std::string& path, std::string& error);

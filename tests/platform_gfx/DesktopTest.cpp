@@ -5,6 +5,7 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/FollowOffset.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/device/Device.h"
 #include "platform/scene/EngineFixture.h"
 #include "platform/scene/Renderers.h"
 #include "platform/ui/Canvas.h"
@@ -205,6 +206,35 @@ TEST_F(DesktopTest, LowerRenderResolutionLaysTheUiOutOnItAndFillsTheWindow) {
     ASSERT_EQ(image.width, kWidth);
     EXPECT_GT(CountIf(image, Blue, 0, kHeight / 3, kWidth / 2, 2 * kHeight / 3), 1000);
     EXPECT_EQ(Count(image, {230, 26, 26}, 3, 0, 0, kWidth, 5), kWidth * 5);
+}
+
+// What the quality tuning asks of the device (a frame rate, no vertical sync, a smaller screen)
+// reaches the loop, and the smaller resolution holds from frame to frame.
+TEST_F(DesktopTest, DeviceSettingsFollowTheTuningAndHold) {
+    platform_gfx::FrameSettings untouched = desktop.DeviceSettings();
+    EXPECT_EQ(untouched.targetFrameRate, 60);
+    EXPECT_EQ(untouched.renderWidth, 0);
+    EXPECT_EQ(untouched.renderHeight, 0);
+
+    Device::SetTargetFrameRate(30);
+    Device::SetVSyncCount(0);
+    Device::SetScreenSize(kWidth * 3 / 4, kHeight * 3 / 4);
+    const platform_gfx::FrameSettings tuned = desktop.DeviceSettings();
+    EXPECT_EQ(tuned.targetFrameRate, 30);
+    EXPECT_FALSE(tuned.vsync);
+    EXPECT_EQ(tuned.renderWidth, kWidth * 3 / 4);
+    EXPECT_EQ(tuned.renderHeight, kHeight * 3 / 4);
+
+    platform_gfx::RunOptions run;
+    run.frames = 3;
+    run.fixedStep = true;
+    run.settings = [this] { return desktop.DeviceSettings(); };
+    ASSERT_EQ(desktop.Run(run), 0);
+    EXPECT_EQ(desktop.GetRenderer().RenderWidth(), kWidth * 3 / 4);
+    EXPECT_EQ(Screen::Width(), kWidth * 3 / 4);
+    EXPECT_EQ(Device::ScreenWidth(), kWidth * 3 / 4);
+    Device::SetTargetFrameRate(-1);
+    Device::SetVSyncCount(1);
 }
 
 TEST_F(DesktopTest, MasterVolumeReachesTheMixerAndOneShotsAreMixed) {
