@@ -16,6 +16,7 @@
 #include "data/player/PlayerData.h"
 #include "debug/DebugOptionsCommand.h"
 #include "debug/SROptions.h"
+#include "flow/FakeCursor.h"
 #include "flow/GameLoopServices.h"
 #include "flow/HeadlessBot.h"
 #include "foundation/InternetConnectionController.h"
@@ -221,6 +222,12 @@ int main(int argc, char** argv) {
         }
         // Escape and the system back key go to the screens, as the phone's back button does.
         desktop.SetOnBack([] { vantor::Nav::HandleEscapeButton(); });
+        if (options.fakeCursor) {
+            stompix::CursorInput::MousePosition = [&desktop] { return desktop.Events().MousePosition(); };
+            stompix::CursorInput::KeyDown = [&desktop](char key) { return desktop.Events().KeyWentDown(key); };
+            stompix::CursorInput::SetSystemCursorVisible = &platform_gfx::Desktop::SetSystemCursorVisible;
+            stompix::GameScene::AddFakeCursor();
+        }
         platform_gfx::RunOptions run;
         run.frames = options.frames;
         run.screenshot = options.screenshot;
@@ -230,6 +237,8 @@ int main(int argc, char** argv) {
         run.stop = [] { return g_interrupted.load(); };
         exitCode = desktop.Run(run);
         frame = Time::FrameCount();
+        stompix::CursorInput::MousePosition = nullptr;
+        stompix::CursorInput::KeyDown = nullptr;
         desktop.Close();
     } else
 #endif

@@ -34,6 +34,8 @@ public:
     void SetCurrentCursor(int index) { _currentCursor = index; }
     /// True while the fake cursor replaces the system one.
     bool IsFakeCursorOn() const { return _enabled; }
+    /// The cursor image at `index`, or nullptr.
+    platform::GameObject* Cursor(int index) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -41,7 +43,6 @@ public:
 
 private:
     void ShowOnly(int index);
-    platform::GameObject* Cursor(int index) const;
 
     std::vector<platform::Ref<platform::GameObject>> _cursors;
     int _currentCursor = 0;

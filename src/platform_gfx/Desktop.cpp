@@ -1,5 +1,7 @@
 #include "platform_gfx/Desktop.h"
 
+#include <SDL.h>
+
 #include "platform/audio/Audio.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
@@ -78,6 +80,10 @@ void Desktop::UpdateScreen() {
     // resolution was lowered.
     platform::Screen::SetSize(_renderer.RenderWidth(), _renderer.RenderHeight());
     platform::Device::SetScreenSize(_renderer.RenderWidth(), _renderer.RenderHeight());
+}
+
+void Desktop::SetSystemCursorVisible(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 FrameSettings Desktop::DeviceSettings() const {

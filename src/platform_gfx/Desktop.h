@@ -93,6 +93,9 @@ public:
     /// Draws the current state again and writes it as a PNG (no frame is run).
     bool Screenshot(const std::string& path, std::string& error);
 
+    /// Shows or hides the system's mouse cursor over the window.
+    static void SetSystemCursorVisible(bool visible);
+
     /// Called for Escape or the system back key.
     void SetOnBack(std::function<void()> onBack) { _events->OnBack = std::move(onBack); }
 

@@ -27,6 +27,7 @@ platform::Vec2 FromTouch(float x, float y) {
 } // namespace
 
 void EventPump::Poll(platform::Engine& engine) {
+    _keysDown.fill(false);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         Handle(event, engine);
@@ -56,6 +57,10 @@ void EventPump::Handle(const SDL_Event& event, platform::Engine& engine) {
     case SDL_KEYDOWN:
         if (event.key.repeat) {
             break;
+        }
+        if ((event.key.keysym.sym >= SDLK_a && event.key.keysym.sym <= SDLK_z) ||
+            event.key.keysym.sym == SDLK_SPACE) {
+            _keysDown[static_cast<size_t>(event.key.keysym.sym)] = true;
         }
         if (event.key.keysym.sym == SDLK_F1) {
             if (OnToggleDebugPanel) {
@@ -92,6 +97,7 @@ void EventPump::Handle(const SDL_Event& event, platform::Engine& engine) {
         if (event.motion.which == SDL_TOUCH_MOUSEID) {
             break;
         }
+        _mouse = FromWindow(*_window, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         if (!_mousePressed && ((_imgui && _imgui->WantsMouse()) || FingerHolds(0))) {
             break;
         }

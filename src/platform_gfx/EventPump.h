@@ -12,7 +12,10 @@
 //   - Escape (or the system back key) calls OnBack; F1 or a third finger down calls
 //     OnToggleDebugPanel; a size change calls OnResize with the drawable size in pixels.
 // While the debug panel has the mouse, presses go to it and not to the game.
+#include "platform/scene/Math.h"
+
 #include <SDL_events.h>
+#include <array>
 #include <functional>
 #include <map>
 
@@ -39,6 +42,14 @@ public:
     std::function<void()> OnToggleDebugPanel;
     std::function<void(int, int)> OnResize;
 
+    /// True in the frame in which the key went down: a lower-case letter, or ' ' for space.
+    bool KeyWentDown(char key) const {
+        const auto k = static_cast<unsigned char>(key);
+        return k < _keysDown.size() && _keysDown[k];
+    }
+    /// The mouse pointer's last position over the window, in Screen pixels.
+    platform::Vec2 MousePosition() const { return _mouse; }
+
     bool Focused() const { return _focused; }
     bool Paused() const { return _paused; }
     /// Fingers down now.
@@ -54,6 +65,8 @@ private:
     Window* _window;
     ImGuiLayer* _imgui;
     std::map<SDL_FingerID, int> _fingers;
+    std::array<bool, 128> _keysDown{};
+    platform::Vec2 _mouse{0};
     bool _mousePressed = false;
     bool _focused = true;
     bool _paused = false;

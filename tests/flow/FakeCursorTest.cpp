@@ -1,5 +1,7 @@
 #include "flow/FakeCursor.h"
 
+#include "content/levels/GameScene.h"
+#include "platform/ui/Canvas.h"
 #include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 
@@ -54,6 +56,36 @@ TEST_F(FakeCursorTest, KAndLCycleTheCursorsAndSpaceSwapsItForTheSystemCursor) {
     CursorInput::MousePosition = nullptr;
     CursorInput::KeyDown = nullptr;
     CursorInput::SetSystemCursorVisible = nullptr;
+}
+
+// The game's own cursor for recordings: drawn over every screen at the mouse, with its pointer
+// shown first and the hand one L away.
+TEST_F(FakeCursorTest, TheScenesCursorSitsOverEveryScreenAtTheMouse) {
+    char pressed = 0;
+    CursorInput::MousePosition = [] { return Vec2(120, 300); };
+    CursorInput::KeyDown = [&](char key) { return key == pressed; };
+    GameObject* holder = GameScene::AddFakeCursor();
+    auto* cursor = holder->GetComponent<FakeCursor>();
+    ASSERT_NE(cursor, nullptr);
+    const Canvas* canvas = holder->GetComponentInParent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    for (const Canvas* other : Canvas::All()) {
+        if (other != canvas) {
+            EXPECT_LT(other->SortingOrder(), canvas->SortingOrder()) << other->gameObject().name();
+        }
+    }
+    engine.Step(0.02f);
+    EXPECT_EQ(Vec2(holder->transform().Position()), Vec2(120, 300));
+    ASSERT_NE(cursor->Cursor(0), nullptr);
+    ASSERT_NE(cursor->Cursor(1), nullptr);
+    EXPECT_TRUE(cursor->Cursor(0)->ActiveSelf());
+    EXPECT_FALSE(cursor->Cursor(1)->ActiveSelf());
+    pressed = 'l';
+    engine.Step(0.02f);
+    EXPECT_TRUE(cursor->Cursor(1)->ActiveSelf());
+    EXPECT_FALSE(cursor->Cursor(0)->ActiveSelf());
+    CursorInput::MousePosition = nullptr;
+    CursorInput::KeyDown = nullptr;
 }
 
 } // namespace

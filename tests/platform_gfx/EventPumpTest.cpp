@@ -216,4 +216,23 @@ TEST_F(EventPumpTest, KeysAndThreeFingersCallTheirHandlers) {
     EXPECT_EQ(toggles, 2);
 }
 
+// What the on-screen cursor reads: letters and space that went down in this frame (a held key's
+// repeats are not new presses), and where the mouse last was, in screen pixels.
+TEST_F(EventPumpTest, KeysWentDownForOneFrameAndTheMouseIsTracked) {
+    Send(Key(SDLK_k));
+    Send(Key(SDLK_SPACE));
+    EXPECT_TRUE(pump->KeyWentDown('k'));
+    EXPECT_TRUE(pump->KeyWentDown(' '));
+    EXPECT_FALSE(pump->KeyWentDown('l'));
+    pump->Poll(engine); // the next frame
+    EXPECT_FALSE(pump->KeyWentDown('k'));
+    SDL_Event repeat = Key(SDLK_l);
+    repeat.key.repeat = 1;
+    Send(repeat);
+    EXPECT_FALSE(pump->KeyWentDown('l'));
+
+    Send(MouseMotion(kWidth / 4, kHeight / 4));
+    EXPECT_EQ(pump->MousePosition(), Vec2(kWidth / 4, kHeight - kHeight / 4));
+}
+
 } // namespace

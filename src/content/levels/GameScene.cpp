@@ -9,6 +9,7 @@
 #include "fighters/InputController.h"
 #include "flow/CrossfadeBehaviour.h"
 #include "flow/DragTutorial.h"
+#include "flow/FakeCursor.h"
 #include "flow/HoldTutorial.h"
 #include "flow/TapTutorial.h"
 #include "flow/GameController.h"
@@ -41,6 +42,7 @@ using platform::Vec3;
 constexpr int InputSorting = 2;
 constexpr int HintSorting = 15;
 constexpr int CrossfadeSorting = 100;
+constexpr int CursorSorting = 1000;
 
 void BuildCamera(const ArenaDefinition& arena) {
     GameObject* camera = GameObject::Create("Main Camera");
@@ -153,6 +155,36 @@ void BuildCrossfade(const CrossfadeDefinition& def) {
 }
 
 } // namespace
+
+platform::GameObject* GameScene::AddFakeCursor() {
+    platform::Canvas* canvas = UiFactory::CreateCanvas("FakeCursor", CursorSorting);
+    RectTransform* holder = UiFactory::CreateRect("Cursor", *canvas->GetComponent<RectTransform>());
+    holder->gameObject().SetActive(false); // woken once its images are in place
+    holder->SetAnchors(Vec2(0), Vec2(0));
+    holder->SetSizeDelta(Vec2(1));
+    // Each image hangs from the pointer's tip (the holder's position) down and to the right.
+    const auto image = [holder](const char* name, Vec2 size, platform::Color color, const char* glyph) {
+        platform::Image* picture = UiFactory::CreateImage(name, *holder, color);
+        picture->SetRaycastTarget(false);
+        RectTransform* rect = picture->GetRectTransform();
+        rect->SetPivot(Vec2(0, 1));
+        rect->SetSizeDelta(size);
+        auto sprite = std::make_shared<platform::Sprite>();
+        sprite->name = name;
+        sprite->shape = platform::SpriteShape::Circle;
+        sprite->fill = platform::Color(1, 1, 1, 0.9f);
+        sprite->glyph = glyph;
+        sprite->size = size;
+        picture->SetSprite(sprite);
+        return &picture->gameObject();
+    };
+    std::vector<GameObject*> cursors{image("cursor_pointer", Vec2(36), platform::Color(1, 1, 1, 1), ""),
+                                     image("cursor_hand", Vec2(96), platform::Color(1, 1, 1, 1), "\u261D")};
+    auto* cursor = holder->gameObject().AddComponent<FakeCursor>();
+    cursor->SetCursors(std::move(cursors));
+    holder->gameObject().SetActive(true);
+    return &holder->gameObject();
+}
 
 std::string GameScene::Load(Content& out) {
     auto levels = std::make_shared<LevelContent>();

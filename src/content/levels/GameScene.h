@@ -1,7 +1,7 @@
 #pragma once
 // The game's one scene, "Main": the camera and light, the screens, the input hub with the
-// joystick, the drag hint, the cross-fade cover and the scene singletons (the game controller
-// last, so that everything it starts is in place).
+// joystick, the tap, hold and drag hints, the cross-fade cover and the scene singletons (the game
+// controller last, so that everything it starts is in place).
 #include "content/bodies/VoxelFighterModel.h"
 #include "content/levels/LevelContent.h"
 #include "content/screens/ScreenContent.h"
@@ -30,6 +30,9 @@ public:
     static void Install(platform::Engine& engine, const Content& content);
     /// Fills the scene (what the registered scene builder does).
     static void Build(platform::Scene& scene, const Content& content);
+    /// Adds the on-screen cursor for desktop recordings, over everything else: a pointer and a
+    /// hand, switched with K and L, space toggling back to the system cursor. Returns its object.
+    static platform::GameObject* AddFakeCursor();
 };
 
 } // namespace stompix
