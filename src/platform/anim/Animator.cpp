@@ -583,9 +583,12 @@ void Animator::Evaluate(float dt) {
     }
     std::vector<AnimatorIkReceiver*>& receivers = _receivers;
     receivers.clear();
+    _receiverComponents.clear();
     for (size_t i = 0; i < gameObject().ComponentCount(); ++i) {
-        if (auto* r = dynamic_cast<AnimatorIkReceiver*>(gameObject().ComponentAt(i))) {
+        Component* c = gameObject().ComponentAt(i);
+        if (auto* r = detail::ComponentAs<AnimatorIkReceiver>(c)) {
             receivers.push_back(r);
+            _receiverComponents.push_back(c);
         }
     }
     const size_t layers = _controller ? _layers.size() : 0;
@@ -599,10 +602,9 @@ void Animator::Evaluate(float dt) {
         }
         ResetIk();
         _inIkPass = true;
-        for (AnimatorIkReceiver* r : receivers) {
-            auto* c = dynamic_cast<Component*>(r);
-            if (c && c->IsActiveAndEnabled()) {
-                r->OnAnimatorIK(static_cast<int>(i));
+        for (size_t k = 0; k < receivers.size(); ++k) {
+            if (_receiverComponents[k]->IsActiveAndEnabled()) {
+                receivers[k]->OnAnimatorIK(static_cast<int>(i));
             }
         }
         _inIkPass = false;

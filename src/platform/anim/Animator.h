@@ -160,6 +160,7 @@ private:
     std::vector<char> _touched;
     std::vector<char> _seen;
     std::vector<AnimatorIkReceiver*> _receivers;
+    std::vector<Component*> _receiverComponents; // the same, as components
     bool _bindDirty = true;
     bool _inIkPass = false;
     std::array<Goal, 4> _goals{};

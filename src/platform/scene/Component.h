@@ -123,7 +123,18 @@ std::atomic<uint8_t>* ComponentIsA() {
 template <class T>
 T* ComponentAs(Component* c) {
     if constexpr (!std::is_base_of_v<Component, T>) {
-        return dynamic_cast<T*>(c); // an interface: a cross cast
+        // An interface: found by a cross cast, which only classes known to have it need.
+        const int id = c->TypeId();
+        if (id >= kKnownComponentTypes) {
+            return dynamic_cast<T*>(c);
+        }
+        std::atomic<uint8_t>& known = ComponentIsA<T>()[id];
+        if (known.load(std::memory_order_relaxed) == 2) {
+            return nullptr;
+        }
+        T* t = dynamic_cast<T*>(c);
+        known.store(t ? 1 : 2, std::memory_order_relaxed);
+        return t;
     } else {
         const int id = c->TypeId();
         if (id == ComponentTypeIdOf<T>()) {
