@@ -52,6 +52,7 @@
 
 namespace {
 
+using benchsupport::CloneBody;
 using benchsupport::CloneShape;
 
 using namespace platform;
@@ -233,21 +234,7 @@ struct RawWorld {
         const int group = 1 << layer;
         const int mask = static_cast<int>(game.LayerCollisionMask(layer));
         if (const btRigidBody* rb = btRigidBody::upcast(o)) {
-            const float invMass = rb->getInvMass();
-            const btVector3 invI = rb->getInvInertiaDiagLocal();
-            const btVector3 inertia(invI.x() > 0 ? 1 / invI.x() : 0, invI.y() > 0 ? 1 / invI.y() : 0,
-                                    invI.z() > 0 ? 1 / invI.z() : 0);
-            btRigidBody::btRigidBodyConstructionInfo info(invMass > 0 ? 1 / invMass : 0, nullptr, shape, inertia);
-            auto* body = new btRigidBody(info);
-            body->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-            body->setFlags(rb->getFlags());
-            body->setWorldTransform(rb->getWorldTransform());
-            body->setLinearVelocity(rb->getLinearVelocity());
-            body->setAngularVelocity(rb->getAngularVelocity());
-            body->setFriction(rb->getFriction());
-            body->setDamping(rb->getLinearDamping(), rb->getAngularDamping());
-            body->setGravity(rb->getGravity());
-            body->forceActivationState(rb->getActivationState());
+            btRigidBody* body = CloneBody(*rb, shape);
             copy.object.reset(body);
             world->addRigidBody(body, group, mask);
         } else {

@@ -35,6 +35,7 @@
 
 namespace {
 
+using benchsupport::CloneBody;
 using benchsupport::CloneShape;
 
 using namespace platform;
@@ -242,19 +243,7 @@ struct RawScene {
             const int mask = MaskOf(role.kind, role.figure);
             btCollisionObject* copy;
             if (const btRigidBody* rb = btRigidBody::upcast(o)) {
-                const float invMass = rb->getInvMass();
-                const btVector3 invI = rb->getInvInertiaDiagLocal();
-                btVector3 inertia(invI.x() > 0 ? 1 / invI.x() : 0, invI.y() > 0 ? 1 / invI.y() : 0,
-                                  invI.z() > 0 ? 1 / invI.z() : 0);
-                btRigidBody::btRigidBodyConstructionInfo info(invMass > 0 ? 1 / invMass : 0, nullptr, shape,
-                                                              inertia);
-                auto* body = new btRigidBody(info);
-                body->setCollisionFlags(rb->getCollisionFlags());
-                body->setWorldTransform(rb->getWorldTransform());
-                body->setInterpolationWorldTransform(rb->getWorldTransform());
-                body->setFriction(rb->getFriction());
-                body->setDamping(rb->getLinearDamping(), rb->getAngularDamping());
-                body->forceActivationState(rb->getActivationState());
+                btRigidBody* body = CloneBody(*rb, shape);
                 world->addRigidBody(body, group, mask);
                 copy = body;
                 if (role.kind == Kind::Debris) {

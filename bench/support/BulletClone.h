@@ -49,4 +49,27 @@ inline btCollisionShape* CloneShape(const btCollisionShape* s,
     return out;
 }
 
+/// A new rigid body on `shape` with the mass, inertia, flags, pose, velocities, friction, damping,
+/// gravity and activation of `rb`. The engine's material callback flag is left out: the copy's
+/// contacts need no engine callback.
+inline btRigidBody* CloneBody(const btRigidBody& rb, btCollisionShape* shape) {
+    const float invMass = rb.getInvMass();
+    const btVector3 invI = rb.getInvInertiaDiagLocal();
+    const btVector3 inertia(invI.x() > 0 ? 1 / invI.x() : 0, invI.y() > 0 ? 1 / invI.y() : 0,
+                            invI.z() > 0 ? 1 / invI.z() : 0);
+    btRigidBody::btRigidBodyConstructionInfo info(invMass > 0 ? 1 / invMass : 0, nullptr, shape, inertia);
+    auto* body = new btRigidBody(info);
+    body->setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    body->setFlags(rb.getFlags());
+    body->setWorldTransform(rb.getWorldTransform());
+    body->setInterpolationWorldTransform(rb.getWorldTransform());
+    body->setLinearVelocity(rb.getLinearVelocity());
+    body->setAngularVelocity(rb.getAngularVelocity());
+    body->setFriction(rb.getFriction());
+    body->setDamping(rb.getLinearDamping(), rb.getAngularDamping());
+    body->setGravity(rb.getGravity());
+    body->forceActivationState(rb.getActivationState());
+    return body;
+}
+
 } // namespace benchsupport
