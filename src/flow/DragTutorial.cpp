@@ -33,7 +33,7 @@ void DragTutorial::Animate(Callback onComplete, const std::string& text, float /
     }
     StopListening();
     if (InputController::Instance()) {
-        _dragToken = InputController::DragBegin.Subscribe([this](platform::Vec3 p) { OnDragBegin(p); });
+        FinishOnFirst(InputController::DragBegin);
     }
     if (hand && !path.empty()) {
         platform::TransformTweens::Path(hand->transform(), std::move(path), 1.0f, platform::PathType::Linear,
@@ -41,22 +41,6 @@ void DragTutorial::Animate(Callback onComplete, const std::string& text, float /
             .SetEase(platform::Ease::Linear)
             .SetLoops(-1, platform::LoopType::Restart);
     }
-}
-
-void DragTutorial::OnDragBegin(platform::Vec3 /*position*/) {
-    StopListening();
-    OnFinish();
-}
-
-void DragTutorial::StopListening() {
-    if (_dragToken) {
-        InputController::DragBegin.Unsubscribe(_dragToken);
-        _dragToken = {};
-    }
-}
-
-void DragTutorial::OnDestroy() {
-    StopListening();
 }
 
 } // namespace stompix

@@ -1,7 +1,6 @@
 #pragma once
 // The drag hint: the hand slides along a path until the player starts a confirmed drag.
 #include "flow/TutorialBase.h"
-#include "platform/event/Event.h"
 #include "platform/scene/Math.h"
 
 #include <vector>
@@ -23,14 +22,8 @@ public:
     void SetPath(std::vector<platform::Transform*> points);
     size_t PathLength() const { return _pathTransforms.size(); }
 
-    void OnDestroy() override;
-
 private:
-    void OnDragBegin(platform::Vec3 position);
-    void StopListening();
-
     std::vector<platform::Ref<platform::GameObject>> _pathTransforms;
-    platform::EventToken _dragToken;
 };
 
 } // namespace stompix

@@ -1,6 +1,5 @@
 #include "flow/HoldTutorial.h"
 
-#include "fighters/InputController.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"
@@ -20,11 +19,7 @@ void HoldTutorial::Animate(Callback onComplete, const std::string& text, float s
     if (hand) {
         hand->transform().SetLocalScale(InitialScale);
     }
-    StopListening();
-    if (InputController::Instance()) {
-        _pointerToken =
-            InputController::PointerDown.Subscribe([this](platform::Vec2 p) { OnPointerDown(p); });
-    }
+    FinishOnPress(InitialScale);
     platform::RectTransform* point = _holdPoint.Get();
     if (!hand || !point) {
         return;
@@ -43,25 +38,6 @@ void HoldTutorial::Animate(Callback onComplete, const std::string& text, float s
     sequence.Join(platform::TransformTweens::Scale(pointTransform, InitialScale, 0.6f / speed)
                       .SetEase(platform::Ease::Linear));
     sequence.SetLoops(-1, platform::LoopType::Restart).SetTarget(&handTransform);
-}
-
-void HoldTutorial::OnPointerDown(platform::Vec2 /*position*/) {
-    StopListening();
-    OnFinish();
-    if (platform::RectTransform* hand = HandImage()) {
-        hand->transform().SetLocalScale(InitialScale);
-    }
-}
-
-void HoldTutorial::StopListening() {
-    if (_pointerToken) {
-        InputController::PointerDown.Unsubscribe(_pointerToken);
-        _pointerToken = {};
-    }
-}
-
-void HoldTutorial::OnDestroy() {
-    StopListening();
 }
 
 } // namespace stompix

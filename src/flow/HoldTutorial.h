@@ -1,7 +1,6 @@
 #pragma once
 // The hold hint: the hand presses down on a growing hold point until the player presses.
 #include "flow/TutorialBase.h"
-#include "platform/event/Event.h"
 #include "platform/scene/Math.h"
 
 namespace stompix {
@@ -17,14 +16,8 @@ public:
     platform::RectTransform* HoldPoint() const { return _holdPoint.Get(); }
     platform::Vec3 InitialScale{1, 1, 1};
 
-    void OnDestroy() override;
-
 private:
-    void OnPointerDown(platform::Vec2 position);
-    void StopListening();
-
     platform::Ref<platform::RectTransform> _holdPoint;
-    platform::EventToken _pointerToken;
 };
 
 } // namespace stompix

@@ -1,7 +1,6 @@
 #pragma once
 // The tap hint: the hand pulses until the player presses the screen.
 #include "flow/TutorialBase.h"
-#include "platform/event/Event.h"
 #include "platform/scene/Math.h"
 
 namespace stompix {
@@ -13,14 +12,6 @@ public:
     void Animate(Callback onComplete, const std::string& text = "", float speedMultiplier = 1.0f) override;
 
     platform::Vec3 InitialScale{1, 1, 1};
-
-    void OnDestroy() override;
-
-private:
-    void OnPointerDown(platform::Vec2 position);
-    void StopListening();
-
-    platform::EventToken _pointerToken;
 };
 
 } // namespace stompix

@@ -1,5 +1,6 @@
 #include "flow/TutorialBase.h"
 
+#include "fighters/InputController.h"
 #include "foundation/CoroutineController.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
@@ -41,6 +42,18 @@ void TutorialBase::Animate(Callback onComplete, const std::string& text, float s
                 onComplete();
             }
         });
+}
+
+void TutorialBase::FinishOnPress(platform::Vec3 handScale) {
+    StopListening();
+    if (!InputController::Instance()) {
+        return;
+    }
+    FinishOnFirst(InputController::PointerDown, [this, handScale] {
+        if (platform::RectTransform* hand = HandImage()) {
+            hand->transform().SetLocalScale(handScale);
+        }
+    });
 }
 
 void TutorialBase::OnFinish() {

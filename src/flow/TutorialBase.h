@@ -1,10 +1,13 @@
 #pragma once
 // Common behaviour of an on-screen hint: show, wait until finished, hide, report.
+#include "platform/event/Event.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
 #include "platform/scene/Object.h"
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace platform {
 class Label;
@@ -36,9 +39,37 @@ public:
     float SpeedMultiplier = 1.0f;
     bool IsClicked = false;
 
+    void OnDestroy() override { StopListening(); }
+
+protected:
+    /// From now on the first `event` stops listening, finishes the hint and then runs `then`.
+    /// Listening again replaces the earlier subscription.
+    template <class... A>
+    void FinishOnFirst(platform::Event<A...>& event, std::function<void()> then = {}) {
+        StopListening();
+        // Unsubscribing inside the dispatch only marks the handler, so `then` outlives the call.
+        const platform::EventToken token = event.Subscribe([this, then = std::move(then)](A...) {
+            StopListening();
+            OnFinish();
+            if (then) {
+                then();
+            }
+        });
+        _stopListening = [&event, token] { event.Unsubscribe(token); };
+    }
+    /// The tap and hold hints: the input hub's next press (when the hub exists) finishes the hint
+    /// and puts the hand back at `handScale`.
+    void FinishOnPress(platform::Vec3 handScale);
+    void StopListening() {
+        if (std::function<void()> stop = std::exchange(_stopListening, {})) {
+            stop();
+        }
+    }
+
 private:
     platform::Ref<platform::RectTransform> _handImage;
     platform::Ref<platform::Label> _text;
+    std::function<void()> _stopListening;
 };
 
 } // namespace stompix
