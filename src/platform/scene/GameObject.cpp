@@ -38,6 +38,7 @@ GameObject::~GameObject() {
     // Children and components go first, while this object is still whole.
     _children.clear();
     _components.clear();
+    HierarchyChanged();
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -45,6 +46,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     Scene* scene = parent ? parent->gameObject()._scene : &engine.Scenes().Active();
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
     GameObject* raw = owned.get();
+    HierarchyChanged();
     if (parent) {
         GameObject& p = parent->gameObject();
         raw->_parent = &p;
@@ -81,6 +83,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._gameObject = this;
     _components.push_back(std::move(component));
+    HierarchyChanged();
     Engine& engine = RequireEngine();
     if (_activeInHierarchy && !engine.Building()) {
         AwakeAndEnable(c);
@@ -115,6 +118,7 @@ void GameObject::SetActive(bool active) {
         return;
     }
     _activeSelf = active;
+    HierarchyChanged();
     const bool parentActive = _parent ? _parent->_activeInHierarchy : true;
     SetHierarchyActive(parentActive && active);
 }
@@ -223,6 +227,7 @@ void GameObject::RemoveComponent(Component* c) {
     if (it != _components.end()) {
         std::unique_ptr<Component> dying = std::move(*it);
         _components.erase(it);
+        HierarchyChanged();
     }
 }
 

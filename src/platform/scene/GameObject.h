@@ -5,6 +5,7 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,6 +124,11 @@ public:
         return nullptr;
     }
 
+    /// Goes up whenever any object is created, activated or deactivated, moved to another parent,
+    /// or gains or loses a component: a cheap "did the hierarchy change" check for caches.
+    static uint64_t HierarchyVersion() { return s_hierarchyVersion; }
+    static void HierarchyChanged() { ++s_hierarchyVersion; }
+
     size_t ComponentCount() const { return _components.size(); }
     Component* ComponentAt(size_t i) const { return _components[i].get(); }
     size_t ChildCount() const { return _children.size(); }
@@ -141,6 +147,7 @@ public:
     static GameObject* Find(std::string_view name);
 
 private:
+    static inline uint64_t s_hierarchyVersion = 1;
     friend class Transform;
     friend class Component;
     friend class Engine;

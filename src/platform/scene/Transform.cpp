@@ -193,6 +193,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (!self) {
         return;
     }
+    GameObject::HierarchyChanged();
     if (newParent) {
         _owner->_parent = newParent;
         if (newParent->_scene != _owner->_scene) {

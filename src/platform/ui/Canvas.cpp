@@ -91,9 +91,22 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::LateUpdate() {
-    if (IsRootCanvas()) {
-        UpdateLayout();
+    if (!IsRootCanvas()) {
+        return;
     }
+    // Setters lay their element and its parents out at once; the pass brings the rest up to
+    // date (children of resized elements, elements shown again, a new screen size).
+    const LayoutInputs now{GameObject::HierarchyVersion(),
+                           RectTransform::LayoutVersion(),
+                           Screen::Width(),
+                           Screen::Height(),
+                           ScaleFactor(),
+                           _renderMode};
+    if (now == _laidOut) {
+        return;
+    }
+    UpdateLayout();
+    _laidOut = now;
 }
 
 void Canvas::ApplyScreenLayout(RectTransform& rect) const {

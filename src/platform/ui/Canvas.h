@@ -63,6 +63,17 @@ private:
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
     int _sortingOrder = 0;
     bool _overrideSorting = false;
+    // What the last layout pass saw; the pass of a frame in which none of it changed is skipped.
+    struct LayoutInputs {
+        uint64_t hierarchy = 0;
+        uint64_t layout = 0;
+        int width = -1;
+        int height = -1;
+        float scale = 0;
+        RenderMode mode = RenderMode::ScreenSpaceOverlay;
+        bool operator==(const LayoutInputs&) const = default;
+    };
+    LayoutInputs _laidOut;
 };
 
 } // namespace platform

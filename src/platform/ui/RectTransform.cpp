@@ -23,18 +23,21 @@ uint64_t g_lastPass = 0;
 
 void RectTransform::SetAnchorMin(Vec2 v) {
     ForceUpdate();
+    ++s_layoutVersion;
     _anchorMin = v;
     SyncSelf();
 }
 
 void RectTransform::SetAnchorMax(Vec2 v) {
     ForceUpdate();
+    ++s_layoutVersion;
     _anchorMax = v;
     SyncSelf();
 }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
     ForceUpdate();
+    ++s_layoutVersion;
     _anchorMin = min;
     _anchorMax = max;
     SyncSelf();
@@ -42,6 +45,7 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
 
 void RectTransform::SetPivot(Vec2 v) {
     ForceUpdate();
+    ++s_layoutVersion;
     _pivot = v;
     SyncSelf();
 }
@@ -53,18 +57,21 @@ Vec2 RectTransform::AnchoredPosition() const {
 
 void RectTransform::SetAnchoredPosition(Vec2 v) {
     ForceUpdate();
+    ++s_layoutVersion;
     _anchoredPosition = v;
     SyncSelf();
 }
 
 void RectTransform::SetSizeDelta(Vec2 v) {
     ForceUpdate();
+    ++s_layoutVersion;
     _sizeDelta = v;
     SyncSelf();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
     ForceUpdate();
+    ++s_layoutVersion;
     const RectTransform* parent = ParentRect();
     const Vec2 parentSize = parent ? parent->Size() : Vec2(0);
     const int i = axis == RectAxis::Horizontal ? 0 : 1;
@@ -74,6 +81,7 @@ void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
 
 void RectTransform::Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition, Vec2 sizeDelta) {
     ForceUpdate();
+    ++s_layoutVersion;
     _anchorMin = anchorMin;
     _anchorMax = anchorMax;
     _pivot = pivot;
@@ -133,6 +141,7 @@ Vec3 RectTransform::Position() const {
 
 void RectTransform::SetPosition(const Vec3& world) {
     ForceUpdate();
+    ++s_layoutVersion;
     transform().SetPosition(world);
     SyncSelf();
 }

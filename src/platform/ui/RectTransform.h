@@ -84,11 +84,17 @@ public:
     /// Brings this element and every active element below it up to date, in one top-down pass.
     void ForceUpdateSubtree() const;
 
+    /// Goes up whenever a layout value of any element is set (see Canvas: a pass is skipped when
+    /// neither this nor the hierarchy nor the screen has changed since the last one).
+    static uint64_t LayoutVersion() { return s_layoutVersion; }
+
 private:
     friend class Canvas;
     Vec2 AnchorReference() const;
     void SyncSelf() const;
     static void SyncChildren(const GameObject& object);
+
+    static inline uint64_t s_layoutVersion = 1;
 
     Vec2 _anchorMin{0.5f};
     Vec2 _anchorMax{0.5f};

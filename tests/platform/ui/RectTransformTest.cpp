@@ -50,6 +50,39 @@ TEST_F(RectTransformTest, ScreenChangeRelaysOutAndScales) {
     ExpectNear(r.Size(), {200 * scale, 100 * scale}, 1e-2f);
 }
 
+// What the renderer sees in the Transforms after the frame's layout pass, without any layout read:
+// a child follows its resized parent, a child shown again catches up, a new screen size is laid
+// out, and frames in which nothing changed keep the placement.
+TEST_F(RectTransformTest, TheFramePassBringsTransformsUpToDateAfterChanges) {
+    RectTransform& root = RectOf(UiFactory::CreateCanvas("Canvas"));
+    RectTransform* panel = UiFactory::CreateRect("Panel", root);
+    UiFactory::Place(*panel, {0, 0}, {400, 400});
+    const auto topRight = [panel](const char* name) {
+        RectTransform* r = UiFactory::CreateRect(name, *panel);
+        r->Set({1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10});
+        return r;
+    };
+    RectTransform* corner = topRight("Corner");
+    RectTransform* hidden = topRight("Hidden");
+    hidden->gameObject().SetActive(false);
+    const auto at = [](RectTransform* r) { return Vec2(r->transform().Position()); };
+    const Vec2 centre(1125 / 2.0f, 2436 / 2.0f);
+
+    panel->SetSizeDelta({600, 600});
+    engine.Step(0.02f);
+    ExpectNear(at(corner), centre + Vec2(300));
+    hidden->gameObject().SetActive(true);
+    engine.Step(0.02f);
+    ExpectNear(at(hidden), centre + Vec2(300));
+    engine.Step(0.02f);
+    ExpectNear(at(corner), centre + Vec2(300));
+
+    Screen::SetSize(1080, 1920);
+    engine.Step(0.02f);
+    const float scale = root.GetComponent<Canvas>()->ScaleFactor();
+    ExpectNear(at(corner), Vec2(540, 960) + Vec2(300 * scale), 1e-2f);
+}
+
 TEST_F(RectTransformTest, MovingTheTransformUpdatesTheAnchoredPosition) {
     RectTransform& root = RectOf(UiFactory::CreateCanvas("Canvas"));
     RectTransform* box = UiFactory::CreateRect("Box", root);
