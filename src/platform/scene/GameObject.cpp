@@ -38,7 +38,9 @@ GameObject::~GameObject() {
     // Children and components go first, while this object is still whole.
     _children.clear();
     _components.clear();
-    HierarchyChanged();
+    if (_countedInHierarchy) {
+        HierarchyChanged();
+    }
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -46,7 +48,6 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     Scene* scene = parent ? parent->gameObject()._scene : &engine.Scenes().Active();
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
     GameObject* raw = owned.get();
-    HierarchyChanged();
     if (parent) {
         GameObject& p = parent->gameObject();
         raw->_parent = &p;
@@ -83,7 +84,6 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._gameObject = this;
     _components.push_back(std::move(component));
-    HierarchyChanged();
     Engine& engine = RequireEngine();
     if (_activeInHierarchy && !engine.Building()) {
         AwakeAndEnable(c);
@@ -118,7 +118,6 @@ void GameObject::SetActive(bool active) {
         return;
     }
     _activeSelf = active;
-    HierarchyChanged();
     const bool parentActive = _parent ? _parent->_activeInHierarchy : true;
     SetHierarchyActive(parentActive && active);
 }
@@ -128,6 +127,9 @@ void GameObject::SetHierarchyActive(bool active) {
         return;
     }
     _activeInHierarchy = active;
+    if (_countedInHierarchy) {
+        HierarchyChanged();
+    }
     Engine& engine = RequireEngine();
     if (!engine.Building()) {
         if (!active) {
@@ -227,7 +229,9 @@ void GameObject::RemoveComponent(Component* c) {
     if (it != _components.end()) {
         std::unique_ptr<Component> dying = std::move(*it);
         _components.erase(it);
-        HierarchyChanged();
+        if (_countedInHierarchy) {
+            HierarchyChanged();
+        }
     }
 }
 

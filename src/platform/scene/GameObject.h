@@ -124,10 +124,17 @@ public:
         return nullptr;
     }
 
-    /// Goes up whenever any object is created, activated or deactivated, moved to another parent,
-    /// or gains or loses a component: a cheap "did the hierarchy change" check for caches.
+    /// Goes up whenever an object that counts (see CountInHierarchyVersion) turns active or
+    /// inactive in the hierarchy, moves to another parent, loses a component or is destroyed, and
+    /// whenever one starts counting: a cheap "did that part of the hierarchy change" check for
+    /// caches such as the UI's layout pass.
     static uint64_t HierarchyVersion() { return s_hierarchyVersion; }
     static void HierarchyChanged() { ++s_hierarchyVersion; }
+    /// Makes this object's changes count in HierarchyVersion (UI elements do, from their Awake).
+    void CountInHierarchyVersion() {
+        _countedInHierarchy = true;
+        HierarchyChanged();
+    }
 
     size_t ComponentCount() const { return _components.size(); }
     Component* ComponentAt(size_t i) const { return _components[i].get(); }
@@ -148,6 +155,7 @@ public:
 
 private:
     static inline uint64_t s_hierarchyVersion = 1;
+    bool _countedInHierarchy = false;
     friend class Transform;
     friend class Component;
     friend class Engine;

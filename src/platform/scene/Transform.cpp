@@ -193,7 +193,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (!self) {
         return;
     }
-    GameObject::HierarchyChanged();
+    if (_owner->_countedInHierarchy) {
+        GameObject::HierarchyChanged();
+    }
     if (newParent) {
         _owner->_parent = newParent;
         if (newParent->_scene != _owner->_scene) {

@@ -88,6 +88,9 @@ public:
     /// neither this nor the hierarchy nor the screen has changed since the last one).
     static uint64_t LayoutVersion() { return s_layoutVersion; }
 
+    /// The element's showing, hiding, moving and removal count for the layout pass from now on.
+    void Awake() override { gameObject().CountInHierarchyVersion(); }
+
 private:
     friend class Canvas;
     Vec2 AnchorReference() const;
