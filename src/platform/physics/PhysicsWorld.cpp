@@ -45,6 +45,9 @@ std::vector<Registry>& Worlds() {
     return worlds;
 }
 
+// True while a world writes its simulated poses into transforms (one world steps at a time).
+bool g_writingPoses = false;
+
 Proxy* ProxyOf(const btCollisionObject* o) {
     return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr;
 }
@@ -778,6 +781,9 @@ void PhysicsWorld::Unobserve(Collider& c, bool keepOwn) {
 }
 
 void PhysicsWorld::OnPlacement(Transform& t, int change) {
+    if (g_writingPoses) {
+        return; // the simulation's own writes (checked first: finding the world costs more)
+    }
     PhysicsWorld* world = Existing();
     if (world && !world->_suppressPlacement) {
         world->PlacementChanged(t, change);
@@ -1240,6 +1246,7 @@ void PhysicsWorld::PullTransforms() {
     // Parents first: a child's world pose is set after its parent has moved. These writes are
     // the simulation's own, not moves to react to.
     _suppressPlacement = true;
+    g_writingPoses = true;
     for (Rigidbody* rb : _dynamic) {
         btRigidBody* body = rb->Body();
         rb->_written = body->isActive();
@@ -1256,6 +1263,7 @@ void PhysicsWorld::PullTransforms() {
         rb->transform().SetPositionAndRotation(ToVec(pose.getOrigin()) - q * rb->_centerOfMass, q);
     }
     _suppressPlacement = false;
+    g_writingPoses = false;
     for (Rigidbody* rb : _dynamic) {
         if (rb->_written) {
             Remember(*rb);
