@@ -15,6 +15,7 @@
 #include "content/levels/GameScene.h"
 #include "data/player/PlayerData.h"
 #include "data/stats/PlayerStats.h"
+#include "data/stats/StatDictionary.h"
 #include "fighters/CharacterController.h"
 #include "fighters/PlayerController.h"
 #include "fighters/ProximityDetector.h"
@@ -83,6 +84,9 @@ struct HeadlessGame {
         vantor::Nav::Reset();
         EventSystem::Current().Reset();
         Random::InitState(11);
+        // A record of this game's own, so that every game starts from a new player.
+        stompix::PlayerData::AddStats(stats);
+        stompix::PlayerStats::Initialize(stats);
         stompix::GameScene::Install(engine, Content());
         engine.Boot(stompix::GameScene::Name);
         bot = GameObject::Create("Bot")->AddComponent<stompix::HeadlessBot>();
@@ -107,6 +111,7 @@ struct HeadlessGame {
 
     std::filesystem::path dir;
     std::unique_ptr<PrefsStore> store;
+    stompix::StatDictionary stats;
     Engine engine;
     stompix::HeadlessBot* bot = nullptr;
 };
