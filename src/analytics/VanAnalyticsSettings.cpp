@@ -21,21 +21,11 @@ bool VanAnalyticsSettings::IsValidDevToken(const std::string& token) {
 std::optional<VanAnalyticsSettings> VanAnalyticsSettings::Load(const std::filesystem::path& file,
                                                                std::string& error) {
     const std::string where = file.string();
-    const std::optional<std::string> text = platform::Json::ReadFile(file);
-    if (!text) {
-        error = where + ": cannot be read";
+    const std::optional<nlohmann::json> read = platform::Json::ReadObjectFile(file, error);
+    if (!read) {
         return std::nullopt;
     }
-    auto parsed = platform::Json::Parse(*text);
-    if (!parsed) {
-        error = where + ": " + parsed.Error();
-        return std::nullopt;
-    }
-    const nlohmann::json& root = *parsed;
-    if (!root.is_object()) {
-        error = where + ": (root): expected object, found " + platform::Json::KindName(root);
-        return std::nullopt;
-    }
+    const nlohmann::json& root = *read;
 
     VanAnalyticsSettings settings;
     bool ok = true;

@@ -267,4 +267,23 @@ std::optional<std::string> Json::ReadFile(const std::filesystem::path& file) {
     return std::move(text).str();
 }
 
+std::optional<nlohmann::json> Json::ReadObjectFile(const std::filesystem::path& file, std::string& error) {
+    const std::string where = file.string();
+    const std::optional<std::string> text = ReadFile(file);
+    if (!text) {
+        error = where + ": cannot be read";
+        return std::nullopt;
+    }
+    auto parsed = Parse(*text);
+    if (!parsed) {
+        error = where + ": " + parsed.Error();
+        return std::nullopt;
+    }
+    if (!parsed->is_object()) {
+        error = where + ": (root): expected object, found " + KindName(*parsed);
+        return std::nullopt;
+    }
+    return std::move(parsed).Value();
+}
+
 } // namespace platform

@@ -26,6 +26,10 @@ public:
     static JsonResult<nlohmann::json> Parse(std::string_view text);
     /// The whole content of `file`, or nothing when it cannot be opened or read.
     static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+    /// A settings file: `file` read and parsed, its root an object. On failure nothing, and
+    /// `error` reads "<file>: cannot be read", "<file>: <parse error>" or
+    /// "<file>: (root): expected object, found <kind>".
+    static std::optional<nlohmann::json> ReadObjectFile(const std::filesystem::path& file, std::string& error);
 
     /// Compact text (indent < 0) or pretty text with `indent` spaces. Invalid UTF-8 inside
     /// strings is written as U+FFFD instead of failing.
