@@ -1,6 +1,5 @@
 #include "screens/navigation/OverlayView.h"
 
-#include "platform/tween/TransformTweens.h"
 #include "screens/navigation/Nav.h"
 #include "screens/navigation/OverlayManager.h"
 
@@ -18,15 +17,7 @@ void OverlayView::OpenOverlay(const OverlayParamsPtr& params) {
         return;
     }
     transform().SetLocalScale(platform::Vec3(0.3f));
-    platform::Ref<OverlayView> self(this);
-    _viewTween = platform::TransformTweens::Scale(transform(), 1.0f, 0.3f)
-                     .SetEase(platform::Ease::OutBack)
-                     .OnComplete([self] {
-                         if (OverlayView* view = self.Get()) {
-                             view->OnOpened();
-                             view->SetCloseButtonVisibility(true);
-                         }
-                     });
+    _viewTween = detail::ScaleIn(*this);
 }
 
 void OverlayView::Open(const OverlayParamsPtr& params) {
@@ -59,42 +50,16 @@ void OverlayView::Close() {
         OnClosed();
         return;
     }
-    platform::Ref<OverlayView> self(this);
-    _viewTween = platform::TransformTweens::Scale(transform(), 0.3f, 0.2f)
-                     .SetEase(platform::Ease::InBack)
-                     .OnComplete([self] {
-                         if (OverlayView* view = self.Get()) {
-                             view->gameObject().SetActive(false);
-                             view->OnClosed();
-                         }
-                     });
+    _viewTween = detail::ScaleOut(*this);
 }
 
 void OverlayView::SetCloseButtonVisibility(bool visible) {
-    platform::Button* button = CloseButton.Get();
-    if (!button) {
-        return;
-    }
-    for (const auto& element : _closeButtonElements) {
-        if (platform::GameObject* object = element.Get()) {
-            object->SetActive(visible);
-        }
-    }
-    button->gameObject().SetActive(visible);
-    if (visible && !_closeWired) {
-        button->OnClick.Subscribe(this, &OverlayView::CloseButtonClicked);
-        _closeWired = true;
-    } else if (!visible && _closeWired) {
-        button->OnClick.Unsubscribe(this, &OverlayView::CloseButtonClicked);
-        _closeWired = false;
-    }
+    _closeWiring.SetVisible(visible, CloseButton.Get(), _closeButtonElements, this,
+                            &OverlayView::CloseButtonClicked);
 }
 
 void OverlayView::OnDestroy() {
-    if (platform::Button* button = CloseButton.Get(); button && _closeWired) {
-        button->OnClick.Unsubscribe(this, &OverlayView::CloseButtonClicked);
-        _closeWired = false;
-    }
+    _closeWiring.Release(CloseButton.Get(), this, &OverlayView::CloseButtonClicked);
 }
 
 } // namespace vantor

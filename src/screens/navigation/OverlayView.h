@@ -5,6 +5,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "screens/navigation/ContentBase.h"
+#include "screens/navigation/ViewAnimations.h"
 #include "screens/navigation/OverlayParams.h"
 
 #include <vector>
@@ -47,7 +48,7 @@ protected:
 
 private:
     bool Animated() const { return !_overlayParams || _overlayParams->AnimationEnabled; }
-    bool _closeWired = false;
+    detail::CloseButtonWiring _closeWiring;
 };
 
 } // namespace vantor

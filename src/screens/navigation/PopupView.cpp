@@ -1,6 +1,5 @@
 #include "screens/navigation/PopupView.h"
 
-#include "platform/tween/TransformTweens.h"
 #include "screens/navigation/Nav.h"
 #include "screens/navigation/PopupManager.h"
 
@@ -64,29 +63,13 @@ void PopupView::CloseButtonClicked() {
 void PopupView::OpeningAnimation() {
     // A close still running would deactivate the view after it opened again.
     StopViewAnimation();
-    platform::Ref<PopupView> self(this);
-    _viewTween = platform::TransformTweens::Scale(transform(), 1.0f, 0.3f)
-                     .SetEase(platform::Ease::OutBack)
-                     .OnComplete([self] {
-                         if (PopupView* view = self.Get()) {
-                             view->OnOpened();
-                             view->SetCloseButtonVisibility(true);
-                         }
-                     });
+    _viewTween = detail::ScaleIn(*this);
 }
 
 void PopupView::ClosingAnimation() {
     // An opening still running would report Opened after the view has closed.
     StopViewAnimation();
-    platform::Ref<PopupView> self(this);
-    _viewTween = platform::TransformTweens::Scale(transform(), 0.3f, 0.2f)
-                     .SetEase(platform::Ease::InBack)
-                     .OnComplete([self] {
-                         if (PopupView* view = self.Get()) {
-                             view->gameObject().SetActive(false);
-                             view->OnClosed();
-                         }
-                     });
+    _viewTween = detail::ScaleOut(*this);
 }
 
 void PopupView::StopViewAnimation() {
@@ -95,31 +78,12 @@ void PopupView::StopViewAnimation() {
 }
 
 void PopupView::SetCloseButtonVisibility(bool visible) {
-    platform::Button* button = CloseButton.Get();
-    if (!button) {
-        return;
-    }
-    for (const auto& element : _closeButtonElements) {
-        if (platform::GameObject* object = element.Get()) {
-            object->SetActive(visible);
-        }
-    }
-    button->gameObject().SetActive(visible);
-    // Wired once while shown, so a second show never makes one click close twice.
-    if (visible && !_closeWired) {
-        button->OnClick.Subscribe(this, &PopupView::CloseButtonClicked);
-        _closeWired = true;
-    } else if (!visible && _closeWired) {
-        button->OnClick.Unsubscribe(this, &PopupView::CloseButtonClicked);
-        _closeWired = false;
-    }
+    _closeWiring.SetVisible(visible, CloseButton.Get(), _closeButtonElements, this,
+                            &PopupView::CloseButtonClicked);
 }
 
 void PopupView::OnDestroy() {
-    if (platform::Button* button = CloseButton.Get(); button && _closeWired) {
-        button->OnClick.Unsubscribe(this, &PopupView::CloseButtonClicked);
-        _closeWired = false;
-    }
+    _closeWiring.Release(CloseButton.Get(), this, &PopupView::CloseButtonClicked);
 }
 
 } // namespace vantor

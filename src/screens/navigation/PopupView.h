@@ -6,6 +6,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "screens/navigation/ContentBase.h"
+#include "screens/navigation/ViewAnimations.h"
 #include "screens/navigation/PopupParams.h"
 
 #include <any>
@@ -61,7 +62,7 @@ protected:
     platform::Tween _viewTween;
 
 private:
-    bool _closeWired = false;
+    detail::CloseButtonWiring _closeWiring;
 };
 
 } // namespace vantor
