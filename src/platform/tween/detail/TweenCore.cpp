@@ -697,6 +697,14 @@ int TweenCore::KillTarget(const void* target, bool complete) {
     if (!target) {
         return 0;
     }
+    return KillMatching(target, complete);
+}
+
+int TweenCore::KillAll(bool complete) {
+    return KillMatching(nullptr, complete);
+}
+
+int TweenCore::KillMatching(const void* target, bool complete) {
     Busy busy(*this);
     int killed = 0;
     // Tweens that callbacks create while this runs are not visited: both lists are measured
@@ -707,32 +715,7 @@ int TweenCore::KillTarget(const void* target, bool complete) {
         for (size_t i = 0; i < count && i < list.size(); ++i) {
             const TweenId id = list[i];
             TweenRecord* r = Find(id);
-            if (!r || r->state == RecordState::Nested || r->target != target) {
-                continue;
-            }
-            ++killed;
-            if (complete) {
-                CompleteRecord(id.index);
-            } else {
-                KillRecord(id.index, true);
-            }
-        }
-    };
-    sweep(_active, activeCount);
-    sweep(_pending, pendingCount);
-    return killed;
-}
-
-int TweenCore::KillAll(bool complete) {
-    Busy busy(*this);
-    int killed = 0;
-    const size_t activeCount = _active.size();
-    const size_t pendingCount = _pending.size();
-    const auto sweep = [&](std::vector<TweenId>& list, size_t count) {
-        for (size_t i = 0; i < count && i < list.size(); ++i) {
-            const TweenId id = list[i];
-            TweenRecord* r = Find(id);
-            if (!r || r->state == RecordState::Nested) {
+            if (!r || r->state == RecordState::Nested || (target && r->target != target)) {
                 continue;
             }
             ++killed;

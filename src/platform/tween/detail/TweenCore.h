@@ -48,6 +48,9 @@ public:
     static float FullDuration(const TweenRecord& r);
 
 private:
+    // Kills (or completes) every top-level tween of `target`, or every one when it is null.
+    int KillMatching(const void* target, bool complete);
+
     static constexpr uint32_t BlockShift = 8;
     static constexpr uint32_t BlockSize = 1u << BlockShift;
     static constexpr uint32_t BlockMask = BlockSize - 1;
