@@ -143,6 +143,13 @@ public:
         Check(sqlite3_bind_null(_stmt, index));
         return *this;
     }
+    // Binds the values to positions 1, 2, ... in order.
+    template <class... V>
+    Statement& BindAll(const V&... values) {
+        int index = 0;
+        (Bind(++index, values), ...);
+        return *this;
+    }
 
     // True while a row is available.
     bool Step() {
@@ -308,15 +315,8 @@ void RecordStore::Writer::Commit() {
 std::int64_t RecordStore::Writer::AddRequest(const RequestRow& row) {
     Statement s(_store._db, "INSERT INTO requests (received_at, method, path, endpoint, fields, status, "
                             "server_return_code, fault, error) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    s.Bind(1, row.receivedAtMs)
-        .Bind(2, row.method)
-        .Bind(3, row.path)
-        .Bind(4, row.endpoint)
-        .Bind(5, FieldsToJson(row.fields))
-        .Bind(6, row.status)
-        .Bind(7, row.serverReturnCode)
-        .Bind(8, row.fault)
-        .Bind(9, row.error);
+    s.BindAll(row.receivedAtMs, row.method, row.path, row.endpoint, FieldsToJson(row.fields), row.status,
+              row.serverReturnCode, row.fault, row.error);
     s.Step();
     return sqlite3_last_insert_rowid(_store._db);
 }
@@ -324,7 +324,7 @@ std::int64_t RecordStore::Writer::AddRequest(const RequestRow& row) {
 void RecordStore::Writer::FinishRequest(std::int64_t requestId, int status,
                                         std::optional<int> serverReturnCode, const std::string& error) {
     Statement s(_store._db, "UPDATE requests SET status = ?, server_return_code = ?, error = ? WHERE id = ?");
-    s.Bind(1, status).Bind(2, serverReturnCode).Bind(3, error).Bind(4, requestId);
+    s.BindAll(status, serverReturnCode, error, requestId);
     s.Step();
 }
 
@@ -342,7 +342,7 @@ std::optional<RecordStore::PlayerRow> RecordStore::Writer::FindPlayerByDevice(in
     Statement s(_store._db,
                 (std::string("SELECT ") + PlayerColumns + " FROM players WHERE game_id = ? AND device_id = ?")
                     .c_str());
-    s.Bind(1, gameId).Bind(2, deviceId);
+    s.BindAll(gameId, deviceId);
     if (s.Step()) {
         return ReadPlayer(s);
     }
@@ -355,22 +355,9 @@ std::int64_t RecordStore::Writer::InsertPlayer(const PlayerRow& row) {
                 "device_os, client_version, user_age, advertiser_id, push_token, ab_test_id, "
                 "ab_test_group, created_at, last_seen_at, initialize_count) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    s.Bind(1, row.gameId)
-        .Bind(2, row.deviceId)
-        .Bind(3, row.platform)
-        .Bind(4, row.environment)
-        .Bind(5, row.lang)
-        .Bind(6, row.deviceModel)
-        .Bind(7, row.deviceOs)
-        .Bind(8, row.clientVersion)
-        .Bind(9, row.userAge)
-        .Bind(10, row.advertiserId)
-        .Bind(11, row.pushToken)
-        .Bind(12, row.abTestId)
-        .Bind(13, row.abTestGroup)
-        .Bind(14, row.createdAtMs)
-        .Bind(15, row.lastSeenAtMs)
-        .Bind(16, row.initializeCount);
+    s.BindAll(row.gameId, row.deviceId, row.platform, row.environment, row.lang, row.deviceModel,
+              row.deviceOs, row.clientVersion, row.userAge, row.advertiserId, row.pushToken, row.abTestId,
+              row.abTestGroup, row.createdAtMs, row.lastSeenAtMs, row.initializeCount);
     s.Step();
     return sqlite3_last_insert_rowid(_store._db);
 }
@@ -381,20 +368,9 @@ void RecordStore::Writer::UpdatePlayer(const PlayerRow& row) {
                 "device_os = ?, client_version = ?, user_age = ?, advertiser_id = ?, push_token = ?, "
                 "ab_test_id = ?, ab_test_group = ?, last_seen_at = ?, initialize_count = ? "
                 "WHERE id = ?");
-    s.Bind(1, row.platform)
-        .Bind(2, row.environment)
-        .Bind(3, row.lang)
-        .Bind(4, row.deviceModel)
-        .Bind(5, row.deviceOs)
-        .Bind(6, row.clientVersion)
-        .Bind(7, row.userAge)
-        .Bind(8, row.advertiserId)
-        .Bind(9, row.pushToken)
-        .Bind(10, row.abTestId)
-        .Bind(11, row.abTestGroup)
-        .Bind(12, row.lastSeenAtMs)
-        .Bind(13, row.initializeCount)
-        .Bind(14, row.playerId);
+    s.BindAll(row.platform, row.environment, row.lang, row.deviceModel, row.deviceOs, row.clientVersion,
+              row.userAge, row.advertiserId, row.pushToken, row.abTestId, row.abTestGroup, row.lastSeenAtMs,
+              row.initializeCount, row.playerId);
     s.Step();
 }
 
@@ -402,12 +378,7 @@ void RecordStore::Writer::AddProgress(const ProgressRow& row) {
     Statement s(_store._db,
                 "INSERT INTO progress (request_id, player_id, step_name, step_count, step_duration, "
                 "status) VALUES (?, ?, ?, ?, ?, ?)");
-    s.Bind(1, row.requestId)
-        .Bind(2, row.playerId)
-        .Bind(3, row.stepName)
-        .Bind(4, row.stepCount)
-        .Bind(5, row.stepDuration)
-        .Bind(6, row.status);
+    s.BindAll(row.requestId, row.playerId, row.stepName, row.stepCount, row.stepDuration, row.status);
     s.Step();
 }
 
@@ -416,15 +387,8 @@ void RecordStore::Writer::AddLegacySession(const LegacySessionRow& row) {
                 "INSERT INTO legacy_sessions (request_id, player_id, duration, rewarded_watched, "
                 "interstitial_watched, banner_watched, est_banner_revenue, est_interstitial_revenue, "
                 "est_rewarded_revenue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    s.Bind(1, row.requestId)
-        .Bind(2, row.playerId)
-        .Bind(3, row.duration)
-        .Bind(4, row.rewardedWatched)
-        .Bind(5, row.interstitialWatched)
-        .Bind(6, row.bannerWatched)
-        .Bind(7, row.estBannerRevenue)
-        .Bind(8, row.estInterstitialRevenue)
-        .Bind(9, row.estRewardedRevenue);
+    s.BindAll(row.requestId, row.playerId, row.duration, row.rewardedWatched, row.interstitialWatched,
+              row.bannerWatched, row.estBannerRevenue, row.estInterstitialRevenue, row.estRewardedRevenue);
     s.Step();
 }
 
@@ -433,18 +397,13 @@ void RecordStore::Writer::AddSessionRecord(const SessionRecordRow& row) {
     {
         Statement s(_store._db, "SELECT 1 FROM session_records WHERE key = ? AND duration = ? AND "
                                 "impression_data = ? AND request_id <> ? LIMIT 1");
-        s.Bind(1, row.key).Bind(2, row.duration).Bind(3, row.impressionData).Bind(4, row.requestId);
+        s.BindAll(row.key, row.duration, row.impressionData, row.requestId);
         resend = s.Step();
     }
     Statement s(_store._db,
                 "INSERT INTO session_records (request_id, player_id, key, duration, impression_data, "
                 "resend) VALUES (?, ?, ?, ?, ?, ?)");
-    s.Bind(1, row.requestId)
-        .Bind(2, row.playerId)
-        .Bind(3, row.key)
-        .Bind(4, row.duration)
-        .Bind(5, row.impressionData)
-        .Bind(6, resend);
+    s.BindAll(row.requestId, row.playerId, row.key, row.duration, row.impressionData, resend);
     s.Step();
 }
 
@@ -457,7 +416,7 @@ bool RecordStore::Writer::ConfirmKey(std::int64_t requestId, const std::string& 
         known = sqlite3_changes(_store._db) > 0;
     }
     Statement s(_store._db, "INSERT INTO session_keys (request_id, key, known) VALUES (?, ?, ?)");
-    s.Bind(1, requestId).Bind(2, key).Bind(3, known);
+    s.BindAll(requestId, key, known);
     s.Step();
     return known;
 }
@@ -465,20 +424,15 @@ bool RecordStore::Writer::ConfirmKey(std::int64_t requestId, const std::string& 
 void RecordStore::Writer::AddAttribute(const AttributeRow& row) {
     Statement s(_store._db,
                 "INSERT INTO attributes (request_id, player_id, endpoint, fields) VALUES (?, ?, ?, ?)");
-    s.Bind(1, row.requestId).Bind(2, row.playerId).Bind(3, row.endpoint).Bind(4, FieldsToJson(row.fields));
+    s.BindAll(row.requestId, row.playerId, row.endpoint, FieldsToJson(row.fields));
     s.Step();
 }
 
 void RecordStore::Writer::AddPerformance(const PerformanceRow& row) {
     Statement s(_store._db, "INSERT INTO performance (request_id, game_id, device_model, device_os, "
                             "quality_setting, initial_fps, final_fps) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    s.Bind(1, row.requestId)
-        .Bind(2, row.gameId)
-        .Bind(3, row.deviceModel)
-        .Bind(4, row.deviceOs)
-        .Bind(5, row.qualitySetting)
-        .Bind(6, row.initialFps)
-        .Bind(7, row.finalFps);
+    s.BindAll(row.requestId, row.gameId, row.deviceModel, row.deviceOs, row.qualitySetting, row.initialFps,
+              row.finalFps);
     s.Step();
 }
 
