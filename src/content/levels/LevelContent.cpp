@@ -1,5 +1,6 @@
 #include "content/levels/LevelContent.h"
 
+#include "content/ContentFile.h"
 #include "platform/json/Json.h"
 #include "platform/ui/HexColor.h"
 
@@ -139,19 +140,6 @@ private:
     std::string _error;
 };
 
-std::string ReadFile(const std::filesystem::path& file, json& out) {
-    const std::optional<std::string> text = platform::Json::ReadFile(file);
-    if (!text) {
-        return file.filename().string() + ": cannot be read (" + file.string() + ")";
-    }
-    auto parsed = platform::Json::Parse(*text);
-    if (!parsed) {
-        return file.filename().string() + ": " + parsed.Error();
-    }
-    out = std::move(*parsed);
-    return {};
-}
-
 void ReadFighter(Reader& r, const std::string& at, FighterDefinition& out) {
     const std::string name = r.String(at + ".name");
     const int health = r.Int(at + ".health", 0, 200);
@@ -256,7 +244,7 @@ const PropDefinition* LevelContent::Prop(const std::string& kind) const {
 
 std::string LevelContent::LoadFighters(const std::filesystem::path& file) {
     json root;
-    if (std::string e = ReadFile(file, root); !e.empty()) {
+    if (std::string e = ReadContentFile(file, root); !e.empty()) {
         return e;
     }
     Reader r(file.filename().string(), root);
@@ -283,7 +271,7 @@ std::string LevelContent::LoadFighters(const std::filesystem::path& file) {
 
 std::string LevelContent::LoadArena(const std::filesystem::path& file) {
     json root;
-    if (std::string e = ReadFile(file, root); !e.empty()) {
+    if (std::string e = ReadContentFile(file, root); !e.empty()) {
         return e;
     }
     Reader r(file.filename().string(), root);
@@ -404,7 +392,7 @@ std::string LevelContent::LoadArena(const std::filesystem::path& file) {
 
 std::string LevelContent::LoadLevels(const std::filesystem::path& file) {
     json root;
-    if (std::string e = ReadFile(file, root); !e.empty()) {
+    if (std::string e = ReadContentFile(file, root); !e.empty()) {
         return e;
     }
     Reader r(file.filename().string(), root);

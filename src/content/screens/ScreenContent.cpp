@@ -1,5 +1,6 @@
 #include "content/screens/ScreenContent.h"
 
+#include "content/ContentFile.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/ui/SpriteLibrary.h"
@@ -116,19 +117,6 @@ private:
     std::string _error;
 };
 
-std::string ReadDocument(const std::filesystem::path& file, json& out) {
-    const std::optional<std::string> text = platform::Json::ReadFile(file);
-    if (!text) {
-        return file.filename().string() + ": cannot be read (" + file.string() + ")";
-    }
-    auto parsed = platform::Json::Parse(*text);
-    if (!parsed) {
-        return file.filename().string() + ": " + parsed.Error();
-    }
-    out = std::move(parsed).Value();
-    return "";
-}
-
 bool ParseAnchor(const std::string& name, platform::TextAnchor& out) {
     static const char* kNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
                                    "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
@@ -212,7 +200,7 @@ std::string ScreenContent::Load(const std::filesystem::path& directory) {
 
 std::string ScreenContent::LoadSprites(const std::filesystem::path& file) {
     json doc;
-    if (std::string error = ReadDocument(file, doc); !error.empty()) {
+    if (std::string error = ReadContentFile(file, doc); !error.empty()) {
         return error;
     }
     Reader r("sprites.json", doc);
@@ -233,7 +221,7 @@ std::string ScreenContent::LoadSprites(const std::filesystem::path& file) {
 
 std::string ScreenContent::LoadFlags(const std::filesystem::path& file) {
     json doc;
-    if (std::string error = ReadDocument(file, doc); !error.empty()) {
+    if (std::string error = ReadContentFile(file, doc); !error.empty()) {
         return error;
     }
     Reader r("flags.json", doc);
@@ -270,7 +258,7 @@ std::string ScreenContent::LoadFlags(const std::filesystem::path& file) {
 
 std::string ScreenContent::LoadLeagues(const std::filesystem::path& file) {
     json doc;
-    if (std::string error = ReadDocument(file, doc); !error.empty()) {
+    if (std::string error = ReadContentFile(file, doc); !error.empty()) {
         return error;
     }
     Reader r("leagues.json", doc);
@@ -298,7 +286,7 @@ std::string ScreenContent::LoadLeagues(const std::filesystem::path& file) {
 
 std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
     json doc;
-    if (std::string error = ReadDocument(file, doc); !error.empty()) {
+    if (std::string error = ReadContentFile(file, doc); !error.empty()) {
         return error;
     }
     Reader r("layout.json", doc);
