@@ -14,7 +14,7 @@
 // thread only.
 #include "data/stats/BaseStat.h"
 #include "data/stats/StatDictionary.h"
-#include "data/stats/detail/StatBounds.h"
+#include "data/stats/detail/StatAccess.h"
 #include "foundation/VanLog.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/routine/Routine.h"
@@ -26,7 +26,7 @@
 
 namespace stompix {
 
-class PlayerStats {
+class PlayerStats : public detail::StatAccess<PlayerStats> {
 public:
     /// Seconds of real time between two periodic save passes.
     static constexpr int SaveIntervalSeconds = 15;
@@ -52,27 +52,8 @@ public:
 
     /// Whether the table holds `key` (not whether the device holds a value).
     static bool HasStat(std::string_view key);
-    /// The value of the stat under `key` as T.
-    template <class T>
-    static StatResult<T> Get(std::string_view key) {
-        return Table().At(key).template Get<T>();
-    }
-    /// Writes the stat under `key` in memory (clamped by its kind); nothing reaches the device
-    /// before the next save pass.
-    template <class T>
-    static void Set(std::string_view key, const T& value) {
-        (void)Table().At(key).template Set<T>(value);
-    }
-    /// Bounds of an int (int32_t), float or long (int64_t) stat; CustomStatException for any
-    /// other T, InvalidCastException for a stat of another class under the key.
-    template <class T>
-    static T GetMin(std::string_view key) {
-        return detail::Bound<T>(Table().At(key), false);
-    }
-    template <class T>
-    static T GetMax(std::string_view key) {
-        return detail::Bound<T>(Table().At(key), true);
-    }
+    // Get<T>, Set<T>, GetMin<T> and GetMax<T> by key come from StatAccess; a Set reaches the
+    // device only with the next save pass.
 
     /// One save pass: writes every dirty stat, in table order, in one transaction, then clears
     /// their dirty flags. When the transaction fails nothing is written and the stats stay dirty
@@ -123,6 +104,7 @@ public:
     static vantor::VanLog Log;
 
 private:
+    friend class detail::StatAccess<PlayerStats>;
     static StatDictionary& Table();
 };
 
