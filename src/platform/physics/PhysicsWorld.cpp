@@ -782,10 +782,10 @@ void PhysicsWorld::Unobserve(Collider& c, bool keepOwn) {
 
 void PhysicsWorld::OnPlacement(Transform& t, int change) {
     if (g_writingPoses) {
-        return; // the simulation's own writes (checked first: finding the world costs more)
+        return; // the simulation's own writes, not moves to react to
     }
     PhysicsWorld* world = Existing();
-    if (world && !world->_suppressPlacement) {
+    if (world) {
         world->PlacementChanged(t, change);
     }
 }
@@ -1245,7 +1245,6 @@ void PhysicsWorld::PullTransforms() {
     }
     // Parents first: a child's world pose is set after its parent has moved. These writes are
     // the simulation's own, not moves to react to.
-    _suppressPlacement = true;
     g_writingPoses = true;
     for (Rigidbody* rb : _dynamic) {
         btRigidBody* body = rb->Body();
@@ -1262,7 +1261,6 @@ void PhysicsWorld::PullTransforms() {
         const Quat q = ToQuat(pose.getRotation());
         rb->transform().SetPositionAndRotation(ToVec(pose.getOrigin()) - q * rb->_centerOfMass, q);
     }
-    _suppressPlacement = false;
     g_writingPoses = false;
     for (Rigidbody* rb : _dynamic) {
         if (rb->_written) {

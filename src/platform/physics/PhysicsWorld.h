@@ -212,7 +212,6 @@ private:
     int _solverIterations = 6;
     // Colliders whose placement in their owner goes through an observed transform above them.
     std::unordered_map<Transform*, std::vector<Collider*>> _chainUsers;
-    bool _suppressPlacement = false; // the world is writing transforms itself
 
     // Ignore table: single pairs, groups of mutually ignoring colliders, and pairs taken back
     // out of a group.
