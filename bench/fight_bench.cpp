@@ -257,12 +257,10 @@ struct RawWorld {
 
     void RemoveCopy(std::map<const btCollisionObject*, Copy>::iterator it) {
         for (auto c = constraints.begin(); c != constraints.end();) {
-            const btTypedConstraint* from = c->first;
             if (&c->second->getRigidBodyA() == it->second.object.get() ||
                 &c->second->getRigidBodyB() == it->second.object.get()) {
                 world->removeConstraint(c->second.get());
                 c = constraints.erase(c);
-                (void)from;
             } else {
                 ++c;
             }

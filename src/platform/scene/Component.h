@@ -122,44 +122,32 @@ std::atomic<uint8_t>* ComponentIsA() {
 
 template <class T>
 T* ComponentAs(Component* c) {
-    if constexpr (!std::is_base_of_v<Component, T>) {
-        // An interface: found by a cross cast, which only classes known to have it need.
-        const int id = c->TypeId();
-        if (id >= kKnownComponentTypes) {
-            return dynamic_cast<T*>(c);
-        }
-        std::atomic<uint8_t>& known = ComponentIsA<T>()[id];
-        if (known.load(std::memory_order_relaxed) == 2) {
-            return nullptr;
-        }
-        T* t = dynamic_cast<T*>(c);
-        known.store(t ? 1 : 2, std::memory_order_relaxed);
-        return t;
-    } else {
-        const int id = c->TypeId();
+    const int id = c->TypeId();
+    if constexpr (std::is_base_of_v<Component, T>) {
         if (id == ComponentTypeIdOf<T>()) {
             return static_cast<T*>(c);
         }
         if constexpr (std::is_final_v<T>) {
             return nullptr;
-        } else {
-            if (id >= kKnownComponentTypes) {
-                return dynamic_cast<T*>(c);
-            }
-            std::atomic<uint8_t>& known = ComponentIsA<T>()[id];
-            switch (known.load(std::memory_order_relaxed)) {
-            case 1:
-                return static_cast<T*>(c);
-            case 2:
-                return nullptr;
-            default: {
-                T* t = dynamic_cast<T*>(c);
-                known.store(t ? 1 : 2, std::memory_order_relaxed);
-                return t;
-            }
-            }
         }
     }
+    if (id >= kKnownComponentTypes) {
+        return dynamic_cast<T*>(c);
+    }
+    std::atomic<uint8_t>& known = ComponentIsA<T>()[id];
+    const uint8_t answer = known.load(std::memory_order_relaxed);
+    if (answer == 2) {
+        return nullptr;
+    }
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (answer == 1) {
+            return static_cast<T*>(c);
+        }
+    }
+    // An interface is always found by a cross cast; only classes known to have it get one.
+    T* t = dynamic_cast<T*>(c);
+    known.store(t ? 1 : 2, std::memory_order_relaxed);
+    return t;
 }
 } // namespace detail
 
