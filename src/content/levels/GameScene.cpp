@@ -75,7 +75,7 @@ void BuildInput(platform::Engine& engine) {
 // `T` is the hint's behaviour.
 template <class T>
 T* BuildHint(const char* name, const TutorialDefinition& def, RectTransform& canvas, const std::string& text,
-             Vec2 handAt, RectTransform** handOut) {
+             Vec2 handAt) {
     RectTransform* hint = UiFactory::CreateRect(name, canvas);
     hint->SetSizeDelta(def.hintSize);
     hint->gameObject().SetActive(false);
@@ -96,7 +96,6 @@ T* BuildHint(const char* name, const TutorialDefinition& def, RectTransform& can
     hand->SetSprite(sprite);
     behaviour->SetHandImage(hand->GetRectTransform());
     behaviour->SetText(caption);
-    *handOut = hand->GetRectTransform();
     return behaviour;
 }
 
@@ -110,9 +109,7 @@ Hints BuildHints(const TutorialDefinition& def) {
     platform::Canvas* canvas = UiFactory::CreateCanvas("Hints", HintSorting);
     RectTransform& root = *canvas->GetComponent<RectTransform>();
     Hints hints;
-    RectTransform* hand = nullptr;
-
-    auto* drag = BuildHint<DragTutorial>("DragHint", def, root, def.caption, def.path.front(), &hand);
+    auto* drag = BuildHint<DragTutorial>("DragHint", def, root, def.caption, def.path.front());
     std::vector<platform::Transform*> path;
     for (const Vec2& p : def.path) {
         RectTransform* point = UiFactory::CreateRect("PathPoint", *RectTransform::Of(drag->gameObject()));
@@ -122,9 +119,9 @@ Hints BuildHints(const TutorialDefinition& def) {
     drag->SetPath(std::move(path));
     hints.drag = drag;
 
-    hints.tap = BuildHint<TapTutorial>("TapHint", def, root, def.tapCaption, def.tapHand, &hand);
+    hints.tap = BuildHint<TapTutorial>("TapHint", def, root, def.tapCaption, def.tapHand);
 
-    auto* hold = BuildHint<HoldTutorial>("HoldHint", def, root, def.holdCaption, def.holdHand, &hand);
+    auto* hold = BuildHint<HoldTutorial>("HoldHint", def, root, def.holdCaption, def.holdHand);
     // The hold point grows under the fingertip; it sits below the hand in drawing order.
     platform::Image* point =
         UiFactory::CreateImage("HoldPoint", *RectTransform::Of(hold->gameObject()), def.holdPointColor);
@@ -136,7 +133,7 @@ Hints BuildHints(const TutorialDefinition& def) {
     ring->fill = platform::Color(1, 1, 1, 0.5f);
     ring->size = def.holdPointSize;
     point->SetSprite(ring);
-    point->transform().SetSiblingIndex(hand->transform().GetSiblingIndex());
+    point->transform().SetSiblingIndex(hold->HandImage()->transform().GetSiblingIndex());
     hold->SetHoldPoint(point->GetRectTransform());
     hints.hold = hold;
     return hints;
