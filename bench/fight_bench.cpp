@@ -41,6 +41,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -133,36 +134,58 @@ struct BulletTimer {
 };
 
 void BM_HeadlessFight(benchmark::State& state) {
-    double gameSeconds = 0, cpuSeconds = 0, fightSeconds = 0;
-    Clock::duration wall{0};
+    double gameSeconds = 0, clockSeconds = 0, cpuSeconds = 0, fightSeconds = 0;
+    Clock::duration wall{0}, slowWall{0};
     BulletTimer::inside = Clock::duration{0};
     int levels = 0, won = 0;
+    int64_t steps = 0;
     for (auto _ : state) {
         HeadlessGame game;
         const std::clock_t start = std::clock();
         const auto wallStart = Clock::now();
         const double gameStart = Time::TimeD();
+        const double clockStart = Time::UnscaledTimeD();
+        const int64_t stepsStart = Time::FixedStepCount();
         const float frameTime = state.range(0) == 0 ? kFrame : static_cast<float>(state.range(0)) / 1000.0f;
         for (int frame = 0; frame < 60 * 60 * 30 && game.bot->Reports().empty(); ++frame) {
             BulletTimer::Watch();
+            const bool slow = Time::TimeScale() < 1.0f;
+            const auto frameStart = Clock::now();
             game.engine.Frame(frameTime);
+            if (slow) {
+                slowWall += Clock::now() - frameStart;
+            }
         }
         cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         wall += Clock::now() - wallStart;
         gameSeconds += Time::TimeD() - gameStart;
+        clockSeconds += Time::UnscaledTimeD() - clockStart;
+        steps += Time::FixedStepCount() - stepsStart;
         for (const stompix::LevelReport& r : game.bot->Reports()) {
             ++levels;
             won += r.won ? 1 : 0;
             fightSeconds += r.gameSeconds;
         }
     }
-    const double bulletShare = wall.count() > 0 ? static_cast<double>(BulletTimer::inside.count()) / wall.count() : 0;
+    const auto share = [&](Clock::duration part) {
+        return wall.count() > 0 ? static_cast<double>(part.count()) / static_cast<double>(wall.count()) : 0.0;
+    };
+    const double bulletShare = share(BulletTimer::inside);
+    // Game seconds are scaled time (the level's own clock, slowed by the slow motions);
+    // clock seconds are the simulated clock's, as a player would wait them.
     state.counters["game_s_per_cpu_s"] = cpuSeconds > 0 ? gameSeconds / cpuSeconds : 0;
+    state.counters["clock_s_per_cpu_s"] = cpuSeconds > 0 ? clockSeconds / cpuSeconds : 0;
     // The share of the time inside Bullet's steps, and the rate Bullet's steps alone would allow.
     state.counters["bullet_share"] = bulletShare;
     state.counters["bullet_only_game_s_per_cpu_s"] =
         cpuSeconds > 0 && bulletShare > 0 ? gameSeconds / (cpuSeconds * bulletShare) : 0;
+    // Slow motion steps physics by a twentieth of a step per frame: frames that cost a full step
+    // for very little game time.
+    state.counters["slow_motion_share"] = share(slowWall);
+    state.counters["us_per_step"] =
+        steps > 0 ? std::chrono::duration<double, std::micro>(wall).count() / static_cast<double>(steps) : 0;
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["clock_s"] = clockSeconds / static_cast<double>(state.iterations());
     state.counters["fight_s"] = fightSeconds / static_cast<double>(state.iterations());
     state.counters["levels"] = levels;
     state.counters["won"] = won;
@@ -397,23 +420,25 @@ struct RawWorld {
 void BM_FightStepVsRawBullet(benchmark::State& state) {
     HeadlessGame game;
     std::unique_ptr<RawWorld> raw;
-    const stompix::MatchController* copiedFight = nullptr;
+    // The fight the copy was made for, told apart by the levels reported before it (a new match
+    // may live where the last one did).
+    size_t copiedFight = SIZE_MAX;
     Clock::duration gameTime{0}, rawTime{0}, gameBullet{0};
     int steps = 0, fights = 0;
     double objects = 0;
     for (auto _ : state) {
         for (int frame = 0; frame < 60 * 600; ++frame) {
-            if (game.Fighting() && game.Match() == copiedFight) {
+            if (game.Fighting() && game.bot->Reports().size() == copiedFight) {
                 break;
             }
-            if (game.Fighting() && game.Match() != copiedFight) {
+            if (game.Fighting() && game.bot->Reports().size() != copiedFight) {
                 for (int i = 0; i < 60 && game.Fighting(); ++i) {
                     game.engine.Frame(kFrame);
                 }
                 if (game.Fighting()) {
                     raw.reset();
                     raw = std::make_unique<RawWorld>(PhysicsWorld::Current());
-                    copiedFight = game.Match();
+                    copiedFight = game.bot->Reports().size();
                     ++fights;
                 }
                 continue;
