@@ -250,6 +250,8 @@ struct RawWorld {
         std::vector<std::unique_ptr<btCollisionShape>> shapes;
         const btCollisionShape* sourceShape = nullptr;
         std::vector<const void*> parts;
+        btTransform lastPose = btTransform::getIdentity();
+        bool synced = false;
     };
 
     void AddCopy(const btCollisionObject* o) {
@@ -366,10 +368,15 @@ struct RawWorld {
             if (a && b) {
                 b->setLinearVelocity(a->getLinearVelocity());
                 b->setAngularVelocity(a->getAngularVelocity());
-                b->setInterpolationWorldTransform(from->getWorldTransform());
+                // A kinematic copy moves from the game object's pose at the last sync, so that
+                // the step gives it the velocity the game's object moves with.
+                const bool moved = a->isKinematicObject() && copy.synced;
+                b->setInterpolationWorldTransform(moved ? copy.lastPose : from->getWorldTransform());
                 b->forceActivationState(a->getActivationState());
                 b->setDeactivationTime(a->getDeactivationTime());
             }
+            copy.lastPose = from->getWorldTransform();
+            copy.synced = true;
         }
         for (auto& [from, copy] : constraints) {
             auto* c = static_cast<btGeneric6DofSpring2Constraint*>(const_cast<btTypedConstraint*>(from));
@@ -408,6 +415,22 @@ struct RawWorld {
     std::set<const btTypedConstraint*> liveConstraints;
 };
 
+// Wall time spent in the engine's fixed steps: from the step's start, through every FixedUpdate
+// and the physics world's step with its trigger and collision callbacks, to the last physics hook.
+struct StepTimer {
+    static void Watch(Engine& engine) {
+        if (watching != &engine) {
+            watching = &engine;
+            // The world's hook is in place by now, so this one runs after it.
+            engine.AddHook(FramePhase::FixedStart, [] { started = Clock::now(); });
+            engine.AddHook(FramePhase::Physics, [] { inside += Clock::now() - started; });
+        }
+    }
+    static inline Engine* watching = nullptr;
+    static inline Clock::time_point started;
+    static inline Clock::duration inside{0};
+};
+
 // The measured game frame, kept out of line so profiles can tell it from the frames between fights.
 [[gnu::noinline]] void MeasuredFrame(Engine& engine, float dt) {
     engine.Frame(dt);
@@ -423,7 +446,7 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
     // The fight the copy was made for, told apart by the levels reported before it (a new match
     // may live where the last one did).
     size_t copiedFight = SIZE_MAX;
-    Clock::duration gameTime{0}, rawTime{0}, gameBullet{0};
+    Clock::duration gameTime{0}, rawTime{0}, gameBullet{0}, gameStep{0};
     int steps = 0, fights = 0;
     double objects = 0;
     for (auto _ : state) {
@@ -448,11 +471,14 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
         // One physics step per frame, also while the game runs in slow motion.
         const float step = Time::FixedDeltaTime();
         BulletTimer::Watch();
+        StepTimer::Watch(game.engine);
         const Clock::duration bulletBefore = BulletTimer::inside;
+        const Clock::duration stepBefore = StepTimer::inside;
         const auto t0 = Clock::now();
         MeasuredFrame(game.engine, step / std::max(Time::TimeScale(), 1e-6f));
         const auto t1 = Clock::now();
         gameBullet += BulletTimer::inside - bulletBefore;
+        gameStep += StepTimer::inside - stepBefore;
         raw->Sync();
         const auto t2 = Clock::now();
         raw->Step(step);
@@ -464,9 +490,15 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
     }
     const double g = std::chrono::duration<double, std::milli>(gameTime).count() / steps;
     const double r = std::chrono::duration<double, std::milli>(rawTime).count() / steps;
+    const double f = std::chrono::duration<double, std::milli>(gameStep).count() / steps;
     state.counters["game_ms"] = g;
     state.counters["raw_ms"] = r;
-    state.counters["ratio"] = r > 0 ? g / r : 0;
+    // The fixed step (FixedUpdate of every component, the world's step, pose write-back, trigger
+    // and collision callbacks) against the raw step; and the whole frame holding that step (the
+    // frame's updates, routines, tweens, animation and screens on top).
+    state.counters["step_ms"] = f;
+    state.counters["step_ratio"] = r > 0 ? f / r : 0;
+    state.counters["frame_ratio"] = r > 0 ? g / r : 0;
     // The game's frame split: inside Bullet's own step, and everything around it.
     const double b = std::chrono::duration<double, std::milli>(gameBullet).count() / steps;
     state.counters["game_bullet_ms"] = b;

@@ -459,6 +459,9 @@ void PhysicsWorld::Register(Rigidbody& rb) {
         p->hasRigidbody = true;
         btRigidBody::btRigidBodyConstructionInfo info(rb._mass, nullptr, &_bt->empty, btVector3(0, 0, 0));
         auto body = std::make_unique<btRigidBody>(info);
+        // No gyroscopic torque: a spinning body keeps its angular velocity between contacts, as
+        // game physics usually has it, and the step skips a per-body solve.
+        body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         body->setUserPointer(p.get());
         p->object = std::move(body);
         rb._proxy = std::move(p);

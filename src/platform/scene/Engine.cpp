@@ -224,6 +224,7 @@ void Engine::FixedStep() {
     _time.inFixedStep = true;
     ++_time.fixedStepCount;
     _time.fixedTime += _time.fixedDeltaTime;
+    RunHooks(FramePhase::FixedStart);
     ProcessStarts();
     RunUpdates(_fixed, &Component::_fixedSlot, &Component::FixedUpdate, &Component::_wantsFixed);
     RunHooks(FramePhase::Physics);

@@ -26,7 +26,9 @@
 
 namespace platform {
 
-enum class FramePhase { Input, Physics, Tweens, Animation, Render };
+// Where hooks run in a frame. FixedStart and Physics run once per fixed step: FixedStart before
+// the step's FixedUpdate calls, Physics after them.
+enum class FramePhase { Input, FixedStart, Physics, Tweens, Animation, Render };
 enum class LoadPhase { BeforeSceneLoad, AfterSceneLoad };
 
 class Engine {
@@ -44,8 +46,8 @@ public:
     Templates& GetTemplates() { return _templates; }
     RoutineScheduler& Routines() { return *_routines; }
 
-    /// Adds a function called at `phase` of every frame (Physics: once per fixed step, with
-    /// Time::DeltaTime() the step). Hooks of one phase run in the order they were added.
+    /// Adds a function called at `phase` of every frame (FixedStart and Physics: once per fixed
+    /// step, with Time::DeltaTime() the step). Hooks of one phase run in the order they were added.
     int AddHook(FramePhase phase, std::function<void()> hook);
     void RemoveHook(int id);
 

@@ -37,9 +37,9 @@ using FrameLoop = testsupport::EngineTest;
 TEST_F(FrameLoop, OneFrameRunsItsPhasesInOrder) {
     std::vector<std::string> log;
     g_log = &log;
-    for (auto phase : {FramePhase::Input, FramePhase::Physics, FramePhase::Tweens, FramePhase::Animation,
-                       FramePhase::Render}) {
-        static const char* names[] = {"input", "physics", "tweens", "animation", "render"};
+    for (auto phase : {FramePhase::Input, FramePhase::FixedStart, FramePhase::Physics, FramePhase::Tweens,
+                       FramePhase::Animation, FramePhase::Render}) {
+        static const char* names[] = {"input", "fixedStart", "physics", "tweens", "animation", "render"};
         engine.AddHook(phase, [&log, phase] { log.push_back(names[static_cast<int>(phase)]); });
     }
     auto* p = GameObject::Create("p")->AddComponent<Phases>();
@@ -49,8 +49,9 @@ TEST_F(FrameLoop, OneFrameRunsItsPhasesInOrder) {
     engine.Frame(0.02f);
     g_log = nullptr;
     const std::vector<std::string> expected{
-        "input",  "Start",      "FixedUpdate", "physics", "routine:fixed",      "Update",   "routine:frame",
-        "tweens", "LateUpdate", "animation",   "render",  "routine:endOfFrame", "OnDestroy"};
+        "input",         "fixedStart", "Start",  "FixedUpdate", "physics",
+        "routine:fixed", "Update",     "routine:frame", "tweens", "LateUpdate",
+        "animation",     "render",     "routine:endOfFrame", "OnDestroy"};
     EXPECT_EQ(log, expected);
 }
 
