@@ -119,7 +119,14 @@ struct HeadlessGame {
 
 // Wall time spent inside Bullet's own simulation steps, summed through its tick callbacks.
 struct BulletTimer {
-    static void Pre(btDynamicsWorld*, btScalar) { started = Clock::now(); }
+    static void Pre(btDynamicsWorld* world, btScalar) {
+        if (keepForces) {
+            const auto t = Clock::now();
+            KeepForces(*world);
+            outside += Clock::now() - t;
+        }
+        started = Clock::now();
+    }
     static void Post(btDynamicsWorld*, btScalar) { inside += Clock::now() - started; }
     // Hooks the world of the running scene (a level load may bring a new one).
     static void Watch() {
@@ -129,8 +136,24 @@ struct BulletTimer {
             world.setInternalTickCallback(&Post, &inside, false);
         }
     }
+    // The forces and torques the game applied for this step (gravity, which each world adds
+    // itself, taken out), so that a copy can be pushed the same way.
+    static void KeepForces(btDynamicsWorld& world) {
+        forces.clear();
+        for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+            const btRigidBody* body = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
+            if (body && body->getInvMass() > 0) {
+                const btVector3 applied = body->getTotalForce() - body->getGravity() / body->getInvMass();
+                forces[body] = {applied, body->getTotalTorque()};
+            }
+        }
+    }
     static inline Clock::time_point started;
     static inline Clock::duration inside{0};
+    // Time of the benchmark's own bookkeeping inside the game's step, left out of its figures.
+    static inline Clock::duration outside{0};
+    static inline bool keepForces = false;
+    static inline std::map<const btCollisionObject*, std::pair<btVector3, btVector3>> forces;
 };
 
 void BM_HeadlessFight(benchmark::State& state) {
@@ -375,6 +398,12 @@ struct RawWorld {
                 b->forceActivationState(a->getActivationState());
                 b->setDeactivationTime(a->getDeactivationTime());
             }
+            if (b) {
+                if (auto f = BulletTimer::forces.find(from); f != BulletTimer::forces.end()) {
+                    b->applyCentralForce(f->second.first);
+                    b->applyTorque(f->second.second);
+                }
+            }
             copy.lastPose = from->getWorldTransform();
             copy.synced = true;
         }
@@ -474,16 +503,20 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
         StepTimer::Watch(game.engine);
         const Clock::duration bulletBefore = BulletTimer::inside;
         const Clock::duration stepBefore = StepTimer::inside;
+        const Clock::duration outsideBefore = BulletTimer::outside;
+        BulletTimer::keepForces = true;
         const auto t0 = Clock::now();
         MeasuredFrame(game.engine, step / std::max(Time::TimeScale(), 1e-6f));
         const auto t1 = Clock::now();
         gameBullet += BulletTimer::inside - bulletBefore;
-        gameStep += StepTimer::inside - stepBefore;
+        BulletTimer::keepForces = false;
+        const Clock::duration bookkeeping = BulletTimer::outside - outsideBefore;
+        gameStep += StepTimer::inside - stepBefore - bookkeeping;
         raw->Sync();
         const auto t2 = Clock::now();
         raw->Step(step);
         const auto t3 = Clock::now();
-        gameTime += t1 - t0;
+        gameTime += t1 - t0 - bookkeeping;
         rawTime += t3 - t2;
         objects += raw->world->getNumCollisionObjects();
         ++steps;
