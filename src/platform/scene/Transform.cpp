@@ -67,7 +67,6 @@ uint64_t Transform::ChangeStamp() const {
 
 void Transform::SetLocalPosition(const Vec3& p) {
     _localPosition = p;
-    _dirty = false; // force MarkDirty to visit the children
     MarkDirty();
     if (_observers) {
         NotifyPlacement(PlacementChange::Local);
@@ -76,7 +75,6 @@ void Transform::SetLocalPosition(const Vec3& p) {
 
 void Transform::SetLocalRotation(const Quat& q) {
     _localRotation = glm::normalize(q);
-    _dirty = false;
     MarkDirty();
     if (_observers) {
         NotifyPlacement(PlacementChange::Local);
@@ -85,7 +83,6 @@ void Transform::SetLocalRotation(const Quat& q) {
 
 void Transform::SetLocalScale(const Vec3& s) {
     _localScale = s;
-    _dirty = false;
     MarkDirty();
     if (_observers) {
         NotifyPlacement(PlacementChange::Local);
@@ -95,7 +92,6 @@ void Transform::SetLocalScale(const Vec3& s) {
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
     _localPosition = p;
     _localRotation = glm::normalize(q);
-    _dirty = false;
     MarkDirty();
     if (_observers) {
         NotifyPlacement(PlacementChange::Local);
@@ -214,11 +210,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             s = Vec3(ps.x != 0 ? s.x / ps.x : 0, ps.y != 0 ? s.y / ps.y : 0, ps.z != 0 ? s.z / ps.z : 0);
         }
         _localScale = s;
-        _dirty = false;
         MarkDirty();
         SetPositionAndRotation(worldPos, worldRot);
     } else {
-        _dirty = false;
         MarkDirty();
     }
     const bool parentActive = newParent ? newParent->_activeInHierarchy : true;
