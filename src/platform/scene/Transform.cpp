@@ -129,11 +129,34 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    if (const GameObject* parent = _owner->_parent) {
-        SetLocalPositionAndRotation(parent->_transform.InverseTransformPoint(p),
-                                    glm::inverse(parent->_transform.Rotation()) * q);
-    } else {
+    const GameObject* parent = _owner->_parent;
+    if (!parent) {
         SetLocalPositionAndRotation(p, q);
+        return;
+    }
+    const Transform& pt = parent->_transform;
+    pt.Recompute();
+    const bool even = _localScale.x == _localScale.y && _localScale.y == _localScale.z && _localScale.x > 0;
+    if (pt._worldEvenScale <= 0 || !even) {
+        SetLocalPositionAndRotation(pt.InverseTransformPoint(p), glm::inverse(pt._worldRotation) * q);
+        return;
+    }
+    // Under an evenly scaled parent the world placement is exactly the one given: it is kept as
+    // the cached world values instead of being rebuilt from the local ones at the next read
+    // (physics writes every simulated body this way each step).
+    const Quat toLocal = glm::conjugate(pt._worldRotation);
+    _localPosition = toLocal * (p - Vec3(pt._world[3])) / pt._worldEvenScale;
+    _localRotation = glm::normalize(toLocal * q);
+    _worldRotation = glm::normalize(q);
+    _worldEvenScale = pt._worldEvenScale * _localScale.x;
+    _world = math::TRS(p, _worldRotation, Vec3(_worldEvenScale));
+    _dirty = false;
+    ++_stamp;
+    for (const auto& child : _owner->_children) {
+        child->_transform.MarkDirty();
+    }
+    if (_observers) {
+        NotifyPlacement(PlacementChange::Local);
     }
 }
 

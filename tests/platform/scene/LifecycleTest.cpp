@@ -1,6 +1,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/EngineFixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,38 @@ TEST_F(Lifecycle, ReparentingKeepsWorldPlacementOrLocalValues) {
     EXPECT_NEAR(c2->transform().Position().y, 7, 1e-5) << "the parent's scale applies";
     p->transform().SetPosition(Vec3(0, 7, 0));
     EXPECT_NEAR(c2->transform().Position().y, 9, 1e-5) << "world values follow the parent";
+}
+
+// World placement set under a parent: the local values follow from it, children move along,
+// and one set counts as one change, whether the parent scales evenly or not.
+TEST_F(Lifecycle, WorldPlacementUnderAParentSetsTheLocalValuesAndMovesTheChildren) {
+    for (const Vec3 parentScale : {Vec3(2), Vec3(1, 2, 3)}) {
+        GameObject* p = GameObject::Create("p");
+        p->transform().SetPosition(Vec3(10, 0, 0));
+        p->transform().SetRotation(math::Euler(0, 90, 0));
+        p->transform().SetLocalScale(parentScale);
+        GameObject* c = GameObject::Create("c", &p->transform());
+        GameObject* grandchild = GameObject::Create("g", &c->transform());
+        grandchild->transform().SetLocalPosition(Vec3(0, 0, 1));
+        const uint64_t before = c->transform().ChangeStamp();
+        const Vec3 grandchildBefore = grandchild->transform().Position(); // cached now
+        const Quat turn = math::Euler(0, 0, 90);
+        c->transform().SetPositionAndRotation(Vec3(1, 2, 3), turn);
+        EXPECT_EQ(c->transform().ChangeStamp(), before + 1);
+        const Vec3 world = c->transform().Position();
+        EXPECT_NEAR(glm::distance(world, Vec3(1, 2, 3)), 0, 1e-4);
+        EXPECT_NEAR(std::fabs(glm::dot(c->transform().Rotation(), turn)), 1, 1e-5);
+        const Vec3 back = p->transform().TransformPoint(c->transform().LocalPosition());
+        EXPECT_NEAR(glm::distance(back, Vec3(1, 2, 3)), 0, 1e-4) << "local values agree with the world";
+        const Vec3 expected = c->transform().TransformPoint(Vec3(0, 0, 1));
+        EXPECT_NEAR(glm::distance(grandchild->transform().Position(), expected), 0, 1e-4);
+        EXPECT_GT(glm::distance(grandchild->transform().Position(), grandchildBefore), 0.5f);
+        // The parent moves afterwards: the child's world placement follows it.
+        p->transform().SetPosition(Vec3(10, 5, 0));
+        EXPECT_NEAR(c->transform().Position().y, 7, 1e-4);
+        EXPECT_GT(c->transform().ChangeStamp(), before + 1);
+        GameObject::Destroy(p);
+    }
 }
 
 namespace {
