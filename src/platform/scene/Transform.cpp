@@ -32,10 +32,7 @@ void Transform::MarkDirty() {
     }
 }
 
-void Transform::Recompute() const {
-    if (!_dirty) {
-        return;
-    }
+void Transform::RecomputeNow() const {
     const Mat4 local = math::TRS(_localPosition, _localRotation, _localScale);
     const bool even = _localScale.x == _localScale.y && _localScale.y == _localScale.z && _localScale.x > 0;
     if (const GameObject* p = _owner->_parent) {
@@ -58,11 +55,6 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
         return glm::conjugate(_worldRotation) * (p - Vec3(_world[3])) / _worldEvenScale;
     }
     return Vec3(WorldToLocalMatrix() * Vec4(p, 1));
-}
-
-uint64_t Transform::ChangeStamp() const {
-    Recompute();
-    return _stamp;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -96,20 +88,6 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
     if (_observers) {
         NotifyPlacement(PlacementChange::Local);
     }
-}
-
-const Mat4& Transform::LocalToWorldMatrix() const {
-    Recompute();
-    return _world;
-}
-
-Vec3 Transform::Position() const {
-    return Vec3(LocalToWorldMatrix()[3]);
-}
-
-Quat Transform::Rotation() const {
-    Recompute();
-    return _worldRotation;
 }
 
 void Transform::SetPosition(const Vec3& p) {

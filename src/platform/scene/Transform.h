@@ -34,9 +34,12 @@ public:
     void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
     // World values.
-    Vec3 Position() const;
+    Vec3 Position() const { return Vec3(LocalToWorldMatrix()[3]); }
     void SetPosition(const Vec3& p);
-    Quat Rotation() const;
+    Quat Rotation() const {
+        Recompute();
+        return _worldRotation;
+    }
     void SetRotation(const Quat& q);
     void SetPositionAndRotation(const Vec3& p, const Quat& q);
     Vec3 EulerAngles() const { return math::EulerAngles(Rotation()); }
@@ -50,7 +53,10 @@ public:
     /// Turns the transform so its forward is `forward` (world space).
     void SetForward(const Vec3& forward) { SetRotation(math::LookRotation(forward)); }
 
-    const Mat4& LocalToWorldMatrix() const;
+    const Mat4& LocalToWorldMatrix() const {
+        Recompute();
+        return _world;
+    }
     Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
     Vec3 TransformPoint(const Vec3& p) const { return Vec3(LocalToWorldMatrix() * Vec4(p, 1)); }
     Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -83,7 +89,10 @@ public:
     /// Counts every change of this transform's world placement (own or inherited); a reader can
     /// tell whether the transform moved since it last looked. Inherited changes are counted when
     /// the world placement is next read.
-    uint64_t ChangeStamp() const;
+    uint64_t ChangeStamp() const {
+        Recompute();
+        return _stamp;
+    }
 
     /// What changed on an observed transform.
     enum class PlacementChange { Local, Parent, Layer };
@@ -103,7 +112,13 @@ private:
     friend class GameObject;
     void MarkDirty();
     void NotifyPlacement(PlacementChange change);
-    void Recompute() const;
+    // World values are rebuilt on the first read after a change.
+    void Recompute() const {
+        if (_dirty) {
+            RecomputeNow();
+        }
+    }
+    void RecomputeNow() const;
 
     GameObject* _owner;
     Vec3 _localPosition{0};
