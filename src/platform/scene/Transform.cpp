@@ -22,11 +22,21 @@ void Transform::NotifyPlacement(PlacementChange change) {
 }
 
 void Transform::MarkDirty() {
-    // A clean transform never has a dirty parent, so a dirty one has only dirty descendants.
+    // A clean transform never has a dirty parent, so a dirty one has only dirty descendants; and
+    // children need a visit only when one of them has been rebuilt since the last visit (a
+    // voxel nobody reads stays dirty while its bone moves every step).
     if (_dirty) {
         return;
     }
     _dirty = true;
+    MarkChildrenDirty();
+}
+
+void Transform::MarkChildrenDirty() {
+    if (!_childClean) {
+        return;
+    }
+    _childClean = false;
     for (const auto& child : _owner->_children) {
         child->_transform.MarkDirty();
     }
@@ -40,6 +50,7 @@ void Transform::RecomputeNow() const {
         _world = pt.LocalToWorldMatrix() * local;
         _worldRotation = glm::normalize(pt._worldRotation * _localRotation);
         _worldEvenScale = even ? pt._worldEvenScale * _localScale.x : 0;
+        pt._childClean = true;
     } else {
         _world = local;
         _worldRotation = _localRotation;
@@ -130,9 +141,8 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     _world = math::TRS(p, _worldRotation, Vec3(_worldEvenScale));
     _dirty = false;
     ++_stamp;
-    for (const auto& child : _owner->_children) {
-        child->_transform.MarkDirty();
-    }
+    pt._childClean = true;
+    MarkChildrenDirty();
     if (_observers) {
         NotifyPlacement(PlacementChange::Local);
     }

@@ -111,6 +111,7 @@ public:
 private:
     friend class GameObject;
     void MarkDirty();
+    void MarkChildrenDirty();
     void NotifyPlacement(PlacementChange change);
     // World values are rebuilt on the first read after a change.
     void Recompute() const {
@@ -130,6 +131,8 @@ private:
     // then a world point is brought back by rotation and one division, without a matrix inverse.
     mutable float _worldEvenScale = 1;
     mutable bool _dirty = true;
+    // Some child has rebuilt its world values since this transform last marked its children.
+    mutable bool _childClean = false;
     mutable uint64_t _stamp = 0;
     uint32_t _observers = 0;
 };
