@@ -283,7 +283,8 @@ struct RawWorld {
         btCollisionShape* shape = CloneShape(o->getCollisionShape(), copy.shapes);
         copy.sourceShape = o->getCollisionShape();
         copy.parts = Parts(o);
-        const int layer = proxy ? (proxy->kind == detail::Proxy::Kind::Riders ? proxy->layer : LayerOf(*proxy)) : 0;
+        const int layer =
+            proxy ? (proxy->kind == detail::Proxy::Kind::Riders ? proxy->layer : LayerOf(*proxy)) : 0;
         const int group = 1 << layer;
         const int mask = static_cast<int>(game.LayerCollisionMask(layer));
         if (const btRigidBody* rb = btRigidBody::upcast(o)) {
@@ -293,9 +294,11 @@ struct RawWorld {
         } else {
             copy.object = std::make_unique<btCollisionObject>();
             copy.object->setCollisionShape(shape);
-            copy.object->setCollisionFlags(o->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+            copy.object->setCollisionFlags(o->getCollisionFlags() &
+                                           ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
             copy.object->setWorldTransform(o->getWorldTransform());
             copy.object->setFriction(o->getFriction());
+            copy.object->setRestitution(o->getRestitution());
             copy.object->forceActivationState(o->getActivationState());
             world->addCollisionObject(copy.object.get(), group, mask);
         }

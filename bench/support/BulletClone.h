@@ -49,8 +49,8 @@ inline btCollisionShape* CloneShape(const btCollisionShape* s,
     return out;
 }
 
-/// A new rigid body on `shape` with the mass, inertia, flags, pose, velocities, friction, damping,
-/// gravity and activation of `rb`. The engine's material callback flag is left out: the copy's
+/// A new rigid body on `shape` with the mass, inertia, flags, pose, velocities, friction, bounce,
+/// damping, gravity and activation of `rb`. The engine's material callback flag is left out: the copy's
 /// contacts need no engine callback.
 inline btRigidBody* CloneBody(const btRigidBody& rb, btCollisionShape* shape) {
     const float invMass = rb.getInvMass();
@@ -66,6 +66,7 @@ inline btRigidBody* CloneBody(const btRigidBody& rb, btCollisionShape* shape) {
     body->setLinearVelocity(rb.getLinearVelocity());
     body->setAngularVelocity(rb.getAngularVelocity());
     body->setFriction(rb.getFriction());
+    body->setRestitution(rb.getRestitution());
     body->setDamping(rb.getLinearDamping(), rb.getAngularDamping());
     body->setGravity(rb.getGravity());
     body->forceActivationState(rb.getActivationState());

@@ -48,10 +48,20 @@ TEST_F(FrameLoop, OneFrameRunsItsPhasesInOrder) {
     GameObject::Destroy(&p->gameObject());
     engine.Frame(0.02f);
     g_log = nullptr;
-    const std::vector<std::string> expected{
-        "input",         "fixedStart", "Start",  "FixedUpdate", "physics",
-        "routine:fixed", "Update",     "routine:frame", "tweens", "LateUpdate",
-        "animation",     "render",     "routine:endOfFrame", "OnDestroy"};
+    const std::vector<std::string> expected{"input",
+                                            "fixedStart",
+                                            "Start",
+                                            "FixedUpdate",
+                                            "physics",
+                                            "routine:fixed",
+                                            "Update",
+                                            "routine:frame",
+                                            "tweens",
+                                            "LateUpdate",
+                                            "animation",
+                                            "render",
+                                            "routine:endOfFrame",
+                                            "OnDestroy"};
     EXPECT_EQ(log, expected);
 }
 
