@@ -320,18 +320,51 @@ struct RawWorld {
         objects.erase(it);
     }
 
+    // A compound of the game that lost or gained parts (voxels leaving or joining a carrier):
+    // the copy's compound loses and gains the same parts, keeping its pairs and contacts as the
+    // game's object keeps its own. False when the shape is not a compound.
+    bool FollowParts(Copy& copy, const btCollisionObject* o) {
+        const btCollisionShape* from = o->getCollisionShape();
+        btCollisionShape* to = copy.object->getCollisionShape();
+        if (!from->isCompound() || !to->isCompound()) {
+            return false;
+        }
+        const auto* source = static_cast<const btCompoundShape*>(from);
+        auto* target = static_cast<btCompoundShape*>(to);
+        const std::vector<const void*> parts = Parts(o);
+        const std::set<const void*> wanted(parts.begin(), parts.end());
+        std::set<const void*> held;
+        for (int i = target->getNumChildShapes() - 1; i >= 0; --i) {
+            const void* part = target->getChildShape(i)->getUserPointer();
+            if (wanted.count(part)) {
+                held.insert(part);
+            } else {
+                target->removeChildShapeByIndex(i);
+            }
+        }
+        for (int i = 0; i < source->getNumChildShapes(); ++i) {
+            if (!held.count(source->getChildShape(i)->getUserPointer())) {
+                target->addChildShape(source->getChildTransform(i),
+                                      CloneShape(source->getChildShape(i), copy.shapes));
+            }
+        }
+        copy.parts = parts;
+        return true;
+    }
+
     // Makes the copy hold the same objects and joints as the game's world now: objects the game
-    // added (knocked-off voxels) are copied, removed ones dropped, and an object whose shape lost
-    // or changed parts (a voxel leaving its carrier) is copied again. The copies' shapes point to
-    // the game's colliders, so the game's filter for the parts of compounds decides for both.
+    // added (knocked-off voxels) are copied, removed ones dropped, a compound that lost or gained
+    // parts (a voxel leaving its carrier) follows it, and an object with a new shape is copied
+    // again. The copies' shapes point to the game's colliders, so the game's filter for the parts
+    // of compounds decides for both.
     void Mirror() {
         live.clear();
         for (int i = 0; i < source->getNumCollisionObjects(); ++i) {
             const btCollisionObject* o = source->getCollisionObjectArray()[i];
             live.insert(o);
             auto it = objects.find(o);
-            if (it != objects.end() &&
-                (it->second.sourceShape != o->getCollisionShape() || it->second.parts != Parts(o))) {
+            if (it != objects.end() && (it->second.sourceShape != o->getCollisionShape() ||
+                                        (it->second.parts != Parts(o) && !FollowParts(it->second, o)))) {
                 RemoveCopy(it);
                 it = objects.end();
             }
