@@ -20,6 +20,9 @@
 // layers of the two colliders' objects must collide in the layer matrix; and the pair must not
 // be ignored. A pair whose collider is removed (disabled, deactivated, destroyed) is forgotten
 // without an exit callback.
+//
+// Bodies carry no gyroscopic torque (a spinning body keeps its angular velocity between
+// contacts), as in the usual game physics.
 #include "platform/physics/Collision.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/detail/PairSet.h"
