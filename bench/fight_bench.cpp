@@ -496,6 +496,15 @@ struct StepTimer {
     static inline Clock::duration inside{0};
 };
 
+// Contact points held by a world's manifolds after its step.
+int ContactPoints(btDiscreteDynamicsWorld& world) {
+    int points = 0;
+    for (int i = 0; i < world.getDispatcher()->getNumManifolds(); ++i) {
+        points += world.getDispatcher()->getManifoldByIndexInternal(i)->getNumContacts();
+    }
+    return points;
+}
+
 // The measured game frame, kept out of line so profiles can tell it from the frames between fights.
 [[gnu::noinline]] void MeasuredFrame(Engine& engine, float dt) {
     engine.Frame(dt);
@@ -513,7 +522,7 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
     size_t copiedFight = SIZE_MAX;
     Clock::duration gameTime{0}, rawTime{0}, gameBullet{0}, gameStep{0};
     int steps = 0, fights = 0;
-    double objects = 0;
+    double objects = 0, gameContacts = 0, rawContacts = 0;
     for (auto _ : state) {
         for (int frame = 0; frame < 60 * 600; ++frame) {
             if (game.Fighting() && game.bot->Reports().size() == copiedFight) {
@@ -555,6 +564,8 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
         gameTime += t1 - t0 - bookkeeping;
         rawTime += t3 - t2;
         objects += raw->world->getNumCollisionObjects();
+        gameContacts += ContactPoints(PhysicsWorld::Current().BulletWorld());
+        rawContacts += ContactPoints(*raw->world);
         ++steps;
     }
     const double g = std::chrono::duration<double, std::milli>(gameTime).count() / steps;
@@ -574,6 +585,10 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
     state.counters["game_rest_ms"] = g - b;
     state.counters["objects"] = objects / steps;
     state.counters["fights"] = fights;
+    // How closely the copy follows: putting the copies where the game's objects are drops some
+    // of their persistent contact points, so the copy solves somewhat fewer contacts.
+    state.counters["contacts"] = gameContacts / steps;
+    state.counters["raw_contacts"] = rawContacts / steps;
 }
 BENCHMARK(BM_FightStepVsRawBullet)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
