@@ -463,6 +463,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
         // game physics usually has it, and the step skips a per-body solve.
         body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         body->setUserPointer(p.get());
+        rb._body = body.get();
         p->object = std::move(body);
         rb._proxy = std::move(p);
     }
@@ -1034,10 +1035,7 @@ void PhysicsWorld::UpdateSolverIterations() {
     _bt->world.getSolverInfo().m_numIterations = iterations;
 }
 
-void PhysicsWorld::SyncStructure() {
-    if (!_structureDirty) {
-        return;
-    }
+void PhysicsWorld::ApplyStructure() {
     // Several passes: a change may mark more things dirty (a body becoming a rider re-homes its
     // colliders).
     for (int pass = 0; pass < 4 && _structureDirty; ++pass) {

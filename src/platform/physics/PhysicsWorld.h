@@ -97,7 +97,11 @@ public:
     /// One physics step of `dt` seconds (the engine's physics hook calls it).
     void Step(float dt);
     /// Applies pending structural changes now (queries and steps do it themselves).
-    void SyncStructure();
+    void SyncStructure() {
+        if (_structureDirty) {
+            ApplyStructure();
+        }
+    }
 
     /// Distance below which two shapes count as touching for the callbacks (default 0.01 m).
     float ContactOffset() const { return _contactOffset; }
@@ -130,6 +134,7 @@ private:
     };
 
     explicit PhysicsWorld(Engine& engine);
+    void ApplyStructure();
 
     // Registration (called by the components).
     void Register(Collider& c);
