@@ -3,12 +3,13 @@
 //
 // - HeadlessFight: from boot to the end of the first level (face-off, fight, game-over screen):
 //   simulated game seconds per CPU second (goal: at least 200).
-// - FightStepVsRawBullet: mid-fight, the game's frame of one physics step (every component, the
-//   puppet pulls, riding voxels, triggers and contact dispatch, the screens) against one step of a
-//   raw Bullet world holding copies of the same bodies, shapes and joints with the same collision
-//   filtering; before each raw step the copy takes the game's objects as they now are (knocked-off
-//   voxels added, removed objects and joints dropped) and every copy is put where the game's
-//   object is, moving as it does, so both do the work of the same state. Stepped alternately in
+// - FightStepVsRawBullet: mid-fight, the game's fixed step (every component, the puppet pulls,
+//   riding voxels, triggers and contact dispatch) and the whole frame holding it (the screens,
+//   animation and tweens on top) against one step of a raw Bullet world holding copies of the
+//   same bodies, shapes and joints with the same collision filtering. After each game step the
+//   copy takes the game's objects as they now are (knocked-off voxels added, removed objects and
+//   joints dropped, compounds losing the same parts) and every copy gets the state its game
+//   object started that step from, so the raw world takes the same step. Stepped alternately in
 //   one run over several fights; only steps inside a fight are measured (goal: a ratio of at
 //   most 1.2).
 // The Debian benchmark library is a debug build; the figures are times measured here.
@@ -120,9 +121,9 @@ struct HeadlessGame {
 // Wall time spent inside Bullet's own simulation steps, summed through its tick callbacks.
 struct BulletTimer {
     static void Pre(btDynamicsWorld* world, btScalar) {
-        if (keepForces) {
+        if (keepStates) {
             const auto t = Clock::now();
-            KeepForces(*world);
+            KeepStates(*world);
             outside += Clock::now() - t;
         }
         started = Clock::now();
@@ -136,24 +137,40 @@ struct BulletTimer {
             world.setInternalTickCallback(&Post, &inside, false);
         }
     }
-    // The forces and torques the game applied for this step (gravity, which each world adds
-    // itself, taken out), so that a copy can be pushed the same way.
-    static void KeepForces(btDynamicsWorld& world) {
-        forces.clear();
+    // Every object as the game's step is about to simulate it: pose, velocities, sleep, and the
+    // forces and torques the game applied (gravity, which each world adds itself, taken out), so
+    // that a copy can take the same step from the same state.
+    struct State {
+        btTransform pose;
+        btVector3 linear{0, 0, 0}, angular{0, 0, 0}, force{0, 0, 0}, torque{0, 0, 0};
+        int activation = 0;
+        float deactivation = 0;
+    };
+    static void KeepStates(btDynamicsWorld& world) {
+        states.clear();
         for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
-            const btRigidBody* body = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
-            if (body && body->getInvMass() > 0) {
-                const btVector3 applied = body->getTotalForce() - body->getGravity() / body->getInvMass();
-                forces[body] = {applied, body->getTotalTorque()};
+            const btCollisionObject* o = world.getCollisionObjectArray()[i];
+            State s;
+            s.pose = o->getWorldTransform();
+            s.activation = o->getActivationState();
+            s.deactivation = o->getDeactivationTime();
+            if (const btRigidBody* body = btRigidBody::upcast(o)) {
+                s.linear = body->getLinearVelocity();
+                s.angular = body->getAngularVelocity();
+                if (body->getInvMass() > 0) {
+                    s.force = body->getTotalForce() - body->getGravity() / body->getInvMass();
+                    s.torque = body->getTotalTorque();
+                }
             }
+            states[o] = s;
         }
     }
     static inline Clock::time_point started;
     static inline Clock::duration inside{0};
     // Time of the benchmark's own bookkeeping inside the game's step, left out of its figures.
     static inline Clock::duration outside{0};
-    static inline bool keepForces = false;
-    static inline std::map<const btCollisionObject*, std::pair<btVector3, btVector3>> forces;
+    static inline bool keepStates = false;
+    static inline std::map<const btCollisionObject*, State> states;
 };
 
 void BM_HeadlessFight(benchmark::State& state) {
@@ -414,33 +431,44 @@ struct RawWorld {
         }
     }
 
-    // Mirrors the structure, then puts every copy where the game's object now is, moving as fast
-    // as it does, with the same joint targets, so that the raw step does the collision and solver
-    // work of the same state.
+    // Mirrors the structure, then gives every copy the state its game object had when the game's
+    // last step began (pose, velocities, sleep, the forces applied), with the same joint targets,
+    // so that the raw step takes that same step from the same state.
     void Sync() {
         Mirror();
         for (auto& [from, copy] : objects) {
-            btCollisionObject* to = copy.object.get();
-            to->setWorldTransform(from->getWorldTransform());
+            // The state the game's last step started from; objects the game made since then
+            // (knocked-off voxels) as they are now.
+            BulletTimer::State now;
+            const auto kept = BulletTimer::states.find(from);
             const btRigidBody* a = btRigidBody::upcast(from);
-            btRigidBody* b = btRigidBody::upcast(to);
-            if (a && b) {
-                b->setLinearVelocity(a->getLinearVelocity());
-                b->setAngularVelocity(a->getAngularVelocity());
-                // A kinematic copy moves from the game object's pose at the last sync, so that
-                // the step gives it the velocity the game's object moves with.
-                const bool moved = a->isKinematicObject() && copy.synced;
-                b->setInterpolationWorldTransform(moved ? copy.lastPose : from->getWorldTransform());
-                b->forceActivationState(a->getActivationState());
-                b->setDeactivationTime(a->getDeactivationTime());
-            }
-            if (b) {
-                if (auto f = BulletTimer::forces.find(from); f != BulletTimer::forces.end()) {
-                    b->applyCentralForce(f->second.first);
-                    b->applyTorque(f->second.second);
+            if (kept != BulletTimer::states.end()) {
+                now = kept->second;
+            } else {
+                now.pose = from->getWorldTransform();
+                now.activation = from->getActivationState();
+                now.deactivation = from->getDeactivationTime();
+                if (a) {
+                    now.linear = a->getLinearVelocity();
+                    now.angular = a->getAngularVelocity();
                 }
             }
-            copy.lastPose = from->getWorldTransform();
+            btCollisionObject* to = copy.object.get();
+            to->setWorldTransform(now.pose);
+            if (btRigidBody* b = btRigidBody::upcast(to); a && b) {
+                b->setLinearVelocity(now.linear);
+                b->setAngularVelocity(now.angular);
+                // A kinematic copy moves from the game object's pose at the last sync, so that
+                // the step gives it the velocity the game's object moved with.
+                const bool moved = a->isKinematicObject() && copy.synced;
+                b->setInterpolationWorldTransform(moved ? copy.lastPose : now.pose);
+                b->forceActivationState(now.activation);
+                b->setDeactivationTime(now.deactivation);
+                b->clearForces();
+                b->applyCentralForce(now.force);
+                b->applyTorque(now.torque);
+            }
+            copy.lastPose = now.pose;
             copy.synced = true;
         }
         for (auto& [from, copy] : constraints) {
@@ -549,12 +577,12 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
         const Clock::duration bulletBefore = BulletTimer::inside;
         const Clock::duration stepBefore = StepTimer::inside;
         const Clock::duration outsideBefore = BulletTimer::outside;
-        BulletTimer::keepForces = true;
+        BulletTimer::keepStates = true;
         const auto t0 = Clock::now();
         MeasuredFrame(game.engine, step / std::max(Time::TimeScale(), 1e-6f));
         const auto t1 = Clock::now();
         gameBullet += BulletTimer::inside - bulletBefore;
-        BulletTimer::keepForces = false;
+        BulletTimer::keepStates = false;
         const Clock::duration bookkeeping = BulletTimer::outside - outsideBefore;
         gameStep += StepTimer::inside - stepBefore - bookkeeping;
         raw->Sync();
