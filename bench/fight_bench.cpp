@@ -613,8 +613,7 @@ void BM_FightStepVsRawBullet(benchmark::State& state) {
     state.counters["game_rest_ms"] = g - b;
     state.counters["objects"] = objects / steps;
     state.counters["fights"] = fights;
-    // How closely the copy follows: putting the copies where the game's objects are drops some
-    // of their persistent contact points, so the copy solves somewhat fewer contacts.
+    // How closely the copy follows: the contact points each world holds after its step.
     state.counters["contacts"] = gameContacts / steps;
     state.counters["raw_contacts"] = rawContacts / steps;
 }
