@@ -9,7 +9,13 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
@@ -93,6 +99,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(&engine), _bt(std::make_uni
     _bt->world.setForceUpdateAllAabbs(false);
     _bt->world.getSolverInfo().m_numIterations = _solverIterations;
     gCompoundChildShapePairCallback = &PhysicsWorld::ChildPairCallback;
+    _bt->dispatcher.setNearCallback(&PhysicsWorld::NearCallback);
     Transform::SetPlacementHook(
         [](Transform& t, Transform::PlacementChange change) { OnPlacement(t, static_cast<int>(change)); });
     _colliderById.push_back(nullptr); // ids start at 1
@@ -345,6 +352,139 @@ bool PhysicsWorld::ChildPairCallback(const btCollisionShape* s0, const btCollisi
         return true;
     }
     return a->_world->MembersMayCollide(*a, *b);
+}
+
+// ------------------------------------------------------------------------------------------
+// Trigger overlaps
+
+namespace {
+
+// Distance between two convex shapes placed in the world (negative when they overlap).
+float ShapeDistance(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b,
+                    const btTransform& tb) {
+    const int ka = a.getShapeType();
+    const int kb = b.getShapeType();
+    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE) {
+        const float ra = static_cast<const btSphereShape&>(a).getRadius();
+        const float rb = static_cast<const btSphereShape&>(b).getRadius();
+        return (ta.getOrigin() - tb.getOrigin()).length() - ra - rb;
+    }
+    if (ka == BOX_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE) {
+        return ShapeDistance(b, tb, a, ta);
+    }
+    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE) {
+        // The sphere's centre against the box, in the box's frame.
+        const btVector3 c = tb.invXform(ta.getOrigin());
+        const btVector3 h = static_cast<const btBoxShape&>(b).getHalfExtentsWithMargin();
+        const btVector3 q(std::clamp(c.x(), -h.x(), h.x()), std::clamp(c.y(), -h.y(), h.y()),
+                          std::clamp(c.z(), -h.z(), h.z()));
+        float d = (c - q).length();
+        if (d <= 0) {
+            d = -std::min({h.x() - std::fabs(c.x()), h.y() - std::fabs(c.y()), h.z() - std::fabs(c.z())});
+        }
+        return d - static_cast<const btSphereShape&>(a).getRadius();
+    }
+    if (a.isConvex() && b.isConvex()) {
+        btVoronoiSimplexSolver simplex;
+        btGjkEpaPenetrationDepthSolver depth;
+        btGjkPairDetector gjk(static_cast<const btConvexShape*>(&a), static_cast<const btConvexShape*>(&b),
+                              &simplex, &depth);
+        btGjkPairDetector::ClosestPointInput input;
+        input.m_transformA = ta;
+        input.m_transformB = tb;
+        btPointCollector out;
+        gjk.getClosestPoints(input, out, nullptr);
+        return out.m_hasResult ? out.m_distance : 0.0f;
+    }
+    return 0; // not a convex pair: overlapping bounds count as touching
+}
+
+// Calls `f(childIndex)` for every child of `compound` (placed at `world`) whose bounds meet the
+// world-space box [lo, hi].
+template <typename F>
+void ForChildrenNear(const btCompoundShape& compound, const btTransform& world, const btVector3& lo,
+                     const btVector3& hi, F&& f) {
+    btVector3 localLo, localHi;
+    btTransformAabb(lo, hi, 0, world.inverse(), localLo, localHi);
+    if (const btDbvt* tree = compound.getDynamicAabbTree()) {
+        struct Collect : btDbvt::ICollide {
+            explicit Collect(F& fn) : fn(fn) {}
+            void Process(const btDbvtNode* leaf) override { fn(leaf->dataAsInt); }
+            F& fn;
+        } collect(f);
+        tree->collideTV(tree->m_root, btDbvtVolume::FromMM(localLo, localHi), collect);
+        return;
+    }
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        btVector3 childLo, childHi;
+        compound.getChildShape(i)->getAabb(compound.getChildTransform(i), childLo, childHi);
+        if (TestAabbAgainstAabb2(childLo, childHi, localLo, localHi)) {
+            f(i);
+        }
+    }
+}
+
+} // namespace
+
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const Proxy* pa = ProxyOf(a);
+    const Proxy* pb = ProxyOf(b);
+    if (pa && pb && pa->world && (pa->kind == Proxy::Kind::Trigger || pb->kind == Proxy::Kind::Trigger)) {
+        if (dispatcher.needsCollision(a, b)) {
+            pa->world->FindTriggerOverlaps(*a, *pa, *b, *pb);
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void PhysicsWorld::FindTriggerOverlaps(const btCollisionObject& a, const Proxy& pa,
+                                       const btCollisionObject& b, const Proxy& pb) {
+    const btCollisionShape& sa = *a.getCollisionShape();
+    const btCollisionShape& sb = *b.getCollisionShape();
+    if (sa.isCompound() && !sb.isCompound()) {
+        FindTriggerOverlaps(b, pb, a, pa);
+        return;
+    }
+    const btTransform& ta = a.getWorldTransform();
+    const btTransform& tb = b.getWorldTransform();
+    if (!sb.isCompound()) {
+        TestTriggerLeaves(pa, sa, ta, -1, pb, sb, tb, -1);
+        return;
+    }
+    const auto& cb = static_cast<const btCompoundShape&>(sb);
+    const auto testAgainst = [&](const btCollisionShape& leaf, const btTransform& leafWorld, int leafIndex) {
+        btVector3 lo, hi;
+        leaf.getAabb(leafWorld, lo, hi);
+        ForChildrenNear(cb, tb, lo, hi, [&](int i) {
+            TestTriggerLeaves(pa, leaf, leafWorld, leafIndex, pb, *cb.getChildShape(i),
+                              tb * cb.getChildTransform(i), i);
+        });
+    };
+    if (!sa.isCompound()) {
+        testAgainst(sa, ta, -1);
+        return;
+    }
+    const auto& ca = static_cast<const btCompoundShape&>(sa);
+    for (int i = 0; i < ca.getNumChildShapes(); ++i) {
+        testAgainst(*ca.getChildShape(i), ta * ca.getChildTransform(i), i);
+    }
+}
+
+void PhysicsWorld::TestTriggerLeaves(const Proxy& pa, const btCollisionShape& sa, const btTransform& ta,
+                                     int ia, const Proxy& pb, const btCollisionShape& sb,
+                                     const btTransform& tb, int ib) {
+    Collider* ca = pa.MemberAt(ia);
+    Collider* cb = pb.MemberAt(ib);
+    if (!ca || !cb || ca == cb || !MembersMayCollide(*ca, *cb)) {
+        return;
+    }
+    if (ShapeDistance(sa, ta, sb, tb) <= _contactOffset) {
+        _triggerHits.emplace_back(ca, cb);
+    }
 }
 
 void PhysicsWorld::UpdateProxyFilter(Proxy& p) {
@@ -1149,6 +1289,7 @@ void PhysicsWorld::Step(float dt) {
     for (ConfigurableJoint* j : _joints) {
         j->PreStep(dt);
     }
+    _triggerHits.clear();
     _bt->world.stepSimulation(dt, 0, dt);
     ++_stepCount;
     PullTransforms();
@@ -1296,6 +1437,20 @@ void PhysicsWorld::CollectContacts() {
         c->contacts.clear();
         return c;
     };
+    // Triggers: the overlaps found in the step's collision pass.
+    for (const auto& [ca, cb] : _triggerHits) {
+        if (!(ca->_attached || cb->_attached)) {
+            continue;
+        }
+        const uint64_t key = detail::PairSet::Key(ca->_id, cb->_id);
+        auto [it, inserted] = _pairs.try_emplace(key);
+        it->second.seen = _stepCount;
+        if (inserted) {
+            it->second.trigger = true;
+            _events.push_back(PendingEvent{key, ca->_id, cb->_id, true, true});
+        }
+    }
+    _triggerHits.clear();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
@@ -1323,8 +1478,8 @@ void PhysicsWorld::CollectContacts() {
         if (!ca || !cb || ca == cb) {
             continue;
         }
-        const bool trigger = ca->_isTrigger || cb->_isTrigger;
-        if (trigger ? !(ca->_attached || cb->_attached) : !(pa->dynamic || pb->dynamic)) {
+        // Solid pairs only: trigger pairs make no manifolds.
+        if (!(pa->dynamic || pb->dynamic)) {
             continue;
         }
         const uint64_t key = detail::PairSet::Key(ca->_id, cb->_id);
@@ -1334,34 +1489,32 @@ void PhysicsWorld::CollectContacts() {
             continue;
         }
         it->second.seen = _stepCount;
-        it->second.trigger = trigger;
-        PendingEvent e{key, ca->_id, cb->_id, true, trigger};
-        if (!trigger) {
-            // Both sides' view of the collision, built while the manifold is current.
-            Collision* forA = takeCollision();
-            Collision* forB = takeCollision();
-            Vec3 impulse(0);
-            for (int k = 0; k < points; ++k) {
-                const btManifoldPoint& p = m->getContactPoint(k);
-                if (p.getDistance() > _contactOffset) {
-                    continue;
-                }
-                const Vec3 pos = ToVec((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-                const Vec3 n = ToVec(p.m_normalWorldOnB);
-                forA->contacts.push_back({pos, n, p.getDistance(), ca, cb});
-                forB->contacts.push_back({pos, -n, p.getDistance(), cb, ca});
-                impulse += n * p.getAppliedImpulse();
+        it->second.trigger = false;
+        PendingEvent e{key, ca->_id, cb->_id, true, false};
+        // Both sides' view of the collision, built while the manifold is current.
+        Collision* forA = takeCollision();
+        Collision* forB = takeCollision();
+        Vec3 impulse(0);
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            if (p.getDistance() > _contactOffset) {
+                continue;
             }
-            const btVector3 at = (fp.getPositionWorldOnA() + fp.getPositionWorldOnB()) * 0.5f;
-            const Vec3 va = StepVelocityAt(*pa, m->getBody0(), at);
-            const Vec3 vb = StepVelocityAt(*pb, m->getBody1(), at);
-            forA->relativeVelocity = va - vb;
-            forB->relativeVelocity = vb - va;
-            forA->impulse = impulse;
-            forB->impulse = -impulse;
-            e.collisionA = forA;
-            e.collisionB = forB;
+            const Vec3 pos = ToVec((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+            const Vec3 n = ToVec(p.m_normalWorldOnB);
+            forA->contacts.push_back({pos, n, p.getDistance(), ca, cb});
+            forB->contacts.push_back({pos, -n, p.getDistance(), cb, ca});
+            impulse += n * p.getAppliedImpulse();
         }
+        const btVector3 at = (fp.getPositionWorldOnA() + fp.getPositionWorldOnB()) * 0.5f;
+        const Vec3 va = StepVelocityAt(*pa, m->getBody0(), at);
+        const Vec3 vb = StepVelocityAt(*pb, m->getBody1(), at);
+        forA->relativeVelocity = va - vb;
+        forB->relativeVelocity = vb - va;
+        forA->impulse = impulse;
+        forB->impulse = -impulse;
+        e.collisionA = forA;
+        e.collisionB = forB;
         _events.push_back(e);
     }
     for (auto it = _pairs.begin(); it != _pairs.end();) {

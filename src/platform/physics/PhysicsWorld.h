@@ -39,6 +39,10 @@ class btDiscreteDynamicsWorld;
 class btCollisionObject;
 class btPersistentManifold;
 class btCollisionShape;
+class btCollisionDispatcher;
+class btTransform;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 
 namespace platform {
 
@@ -190,6 +194,15 @@ private:
     bool MembersMayCollide(const Collider& a, const Collider& b) const;
     const std::vector<uint32_t>& CommonGroups(const detail::Proxy& p) const;
     static bool ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1);
+    // Pairs with a trigger are only tested for overlap (no contact points are made); the rest go
+    // to Bullet's narrowphase.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    void FindTriggerOverlaps(const btCollisionObject& a, const detail::Proxy& pa, const btCollisionObject& b,
+                             const detail::Proxy& pb);
+    void TestTriggerLeaves(const detail::Proxy& pa, const btCollisionShape& sa, const btTransform& ta, int ia,
+                           const detail::Proxy& pb, const btCollisionShape& sb, const btTransform& tb,
+                           int ib);
 
     Engine* _engine;
     std::unique_ptr<detail::BulletParts> _bt;
@@ -230,6 +243,8 @@ private:
 
     std::unordered_map<uint64_t, PairRecord> _pairs;
     std::vector<PendingEvent> _events;
+    // Trigger and collider pairs found overlapping during the step's collision pass.
+    std::vector<std::pair<Collider*, Collider*>> _triggerHits;
     std::vector<std::unique_ptr<Collision>> _collisionPool;
     size_t _collisionsUsed = 0;
     bool _dispatching = false;

@@ -1,5 +1,6 @@
 // Trigger and collision callbacks, ignored pairs and the layer matrix.
 #include "PhysicsFixture.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 
@@ -52,6 +53,50 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterPerEntryAndOneExitPerExit) {
               (Log{"trigger enter Ball", "trigger exit Ball", "trigger enter Ball", "trigger exit Ball"}));
     // The ball never collided with the trigger.
     EXPECT_NEAR(ball->GetComponent<Rigidbody>()->Velocity().x, -5, 1e-4f);
+}
+
+// A trigger meets a collider when the shapes come within the contact offset (1 cm), not when
+// only their bounds overlap: near a box's edge a ball or capsule whose bounds reach into the box
+// is reported only once it touches.
+TEST_F(PhysicsTest, TriggersMeetShapesNotTheirBounds) {
+    World().SetGravity(Vec3(0));
+    struct Case {
+        const char* name;
+        bool capsule;
+        float radius;
+        float offset; // along the diagonal from the block's edge at (0.5, 0.5)
+        bool touches;
+    };
+    const Case cases[] = {
+        {"ball apart", false, 0.5f, 0.40f, false},            // 0.066 m from the edge
+        {"ball within the offset", false, 0.5f, 0.36f, true}, // 0.009 m
+        {"ball inside", false, 0.5f, -0.3f, true},
+        {"capsule apart", true, 0.4f, 0.35f, false},   // 0.095 m
+        {"capsule touching", true, 0.4f, 0.27f, true}, // overlapping by 0.018 m
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        x += 10;
+        Box("Block", {x, 0, 0}, Vec3(1), 0, true);
+        auto* go = GameObject::Create(c.name);
+        go->transform().SetPosition({x + 0.5f + c.offset, 0.5f + c.offset, 0});
+        Collider* trigger = nullptr;
+        if (c.capsule) {
+            auto* capsule = go->AddComponent<CapsuleCollider>();
+            capsule->SetRadius(c.radius);
+            capsule->SetHeight(2);
+            capsule->SetDirection(2);
+            trigger = capsule;
+        } else {
+            auto* ball = go->AddComponent<SphereCollider>();
+            ball->SetRadius(c.radius);
+            trigger = ball;
+        }
+        trigger->SetIsTrigger(true);
+        auto* log = go->AddComponent<Recorder>();
+        Step();
+        EXPECT_EQ(log->log, c.touches ? Log{"trigger enter Block"} : Log{}) << c.name;
+    }
 }
 
 TEST_F(PhysicsTest, TriggerNeedsARigidBodyOnOneSide) {
