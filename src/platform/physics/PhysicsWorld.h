@@ -19,7 +19,9 @@
 // reports a collider when at least one of the two has a rigid body (kinematic counts); the
 // layers of the two colliders' objects must collide in the layer matrix; and the pair must not
 // be ignored. A pair whose collider is removed (disabled, deactivated, destroyed) is forgotten
-// without an exit callback.
+// without an exit callback. A trigger and a collider meet when their shapes come within the
+// contact offset, tested in the step's collision pass at the poses the step starts from (for a
+// shape of many parts, against each part its bounds reach); trigger pairs make no contact points.
 //
 // Bodies carry no gyroscopic torque (a spinning body keeps its angular velocity between
 // contacts), as in the usual game physics.
