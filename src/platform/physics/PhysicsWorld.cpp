@@ -603,7 +603,6 @@ void PhysicsWorld::Register(Rigidbody& rb) {
         // game physics usually has it, and the step skips a per-body solve.
         body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         body->setUserPointer(p.get());
-        rb._body = body.get();
         p->object = std::move(body);
         rb._proxy = std::move(p);
     }
@@ -1437,20 +1436,23 @@ void PhysicsWorld::CollectContacts() {
         c->contacts.clear();
         return c;
     };
-    // Triggers: the overlaps found in the step's collision pass.
-    for (const auto& [ca, cb] : _triggerHits) {
-        if (!(ca->_attached || cb->_attached)) {
-            continue;
-        }
-        const uint64_t key = detail::PairSet::Key(ca->_id, cb->_id);
+    // Marks a pair as touching in this step; true (with its key) when it began touching now.
+    const auto began = [this](const Collider& a, const Collider& b, bool trigger, uint64_t& key) {
+        key = detail::PairSet::Key(a._id, b._id);
         auto [it, inserted] = _pairs.try_emplace(key);
         it->second.seen = _stepCount;
         if (inserted) {
-            it->second.trigger = true;
+            it->second.trigger = trigger;
+        }
+        return inserted;
+    };
+    uint64_t key = 0;
+    // Triggers: the overlaps found in the step's collision pass.
+    for (const auto& [ca, cb] : _triggerHits) {
+        if ((ca->_attached || cb->_attached) && began(*ca, *cb, true, key)) {
             _events.push_back(PendingEvent{key, ca->_id, cb->_id, true, true});
         }
     }
-    _triggerHits.clear();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
@@ -1482,14 +1484,9 @@ void PhysicsWorld::CollectContacts() {
         if (!(pa->dynamic || pb->dynamic)) {
             continue;
         }
-        const uint64_t key = detail::PairSet::Key(ca->_id, cb->_id);
-        auto [it, inserted] = _pairs.try_emplace(key);
-        if (!inserted) {
-            it->second.seen = _stepCount;
+        if (!began(*ca, *cb, false, key)) {
             continue;
         }
-        it->second.seen = _stepCount;
-        it->second.trigger = false;
         PendingEvent e{key, ca->_id, cb->_id, true, false};
         // Both sides' view of the collision, built while the manifold is current.
         Collision* forA = takeCollision();

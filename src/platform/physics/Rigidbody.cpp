@@ -52,6 +52,10 @@ void Rigidbody::OnDestroy() {
     OnDisable();
 }
 
+btRigidBody* Rigidbody::Body() const {
+    return _proxy ? static_cast<btRigidBody*>(_proxy->object.get()) : nullptr;
+}
+
 btRigidBody* Rigidbody::LiveBody() const {
     // The body's own Bullet body while it is simulated by itself (not riding, in the world).
     return _registered && !_carrier && _proxy && _proxy->inWorld ? Body() : nullptr;

@@ -154,7 +154,7 @@ private:
     friend class ConfigurableJoint;
 
     void ApplyDamping(float dt);
-    btRigidBody* Body() const { return _body; }
+    btRigidBody* Body() const;
     btRigidBody* LiveBody() const;
 
     float _mass = 1;
@@ -172,7 +172,6 @@ private:
     bool _registered = false;
     bool _dirty = false;
     std::unique_ptr<detail::Proxy> _proxy; // own body (kept while riding, out of the world)
-    btRigidBody* _body = nullptr;          // the proxy's Bullet body, once made
     std::vector<Collider*> _colliders;     // solid colliders of this body's shape
     Rigidbody* _carrier = nullptr;         // set while riding
     std::vector<std::unique_ptr<detail::Proxy>> _riderGroups; // shapes of the pieces riding on it
