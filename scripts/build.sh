@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds. Usage: scripts/build.sh [release|asan] (default release).
+# STOMPIX_JOBS sets the number of parallel compile jobs (default: the cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-release}"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${STOMPIX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 case "$kind" in
   release) dir="$root/build"; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan)    dir="$root/build-asan"; flags=(-DCMAKE_BUILD_TYPE=Debug -DSTOMPIX_SANITIZE=ON -DSTOMPIX_BENCH=OFF) ;;
