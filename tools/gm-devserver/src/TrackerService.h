@@ -14,6 +14,8 @@
 
 namespace gmdev {
 
+struct CallOutcome;
+
 // The protocol itself, without the HTTP around it: checks the fields of each call, stores what
 // an accepted call carries and builds the answer. Every request, accepted or not, is logged in
 // the store. Safe to use from several threads.
@@ -63,9 +65,9 @@ public:
     void SetSettings(TrackerSettings settings);
 
 private:
-    struct Outcome;
-    Outcome Process(RecordStore::Writer& writer, std::int64_t requestId, Endpoint endpoint,
-                    const FormFields& fields);
+    // Checks the fields every call carries, then hands the call to its endpoint's handler.
+    CallOutcome Process(RecordStore::Writer& writer, std::int64_t requestId, Endpoint endpoint,
+                        const FormFields& fields);
 
     RecordStore& _store;
     std::function<std::int64_t()> _clock;
