@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/Proxy.h"
+#include "platform/physics/detail/WorldCore.h"
 #include "platform/scene/GameObject.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
@@ -13,7 +14,7 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     if (_registered && _world) {
-        _world->Unregister(*this);
+        _world->Core().Unregister(*this);
     }
 }
 
@@ -25,12 +26,12 @@ void Collider::Awake() {
 
 void Collider::OnEnable() {
     Awake();
-    _world->Register(*this);
+    _world->Core().Register(*this);
 }
 
 void Collider::OnDisable() {
     if (_registered) {
-        _world->Unregister(*this);
+        _world->Core().Unregister(*this);
     }
 }
 
@@ -44,7 +45,7 @@ void Collider::SetIsTrigger(bool trigger) {
     }
     _isTrigger = trigger;
     if (_registered) {
-        _world->MarkDirty(*this);
+        _world->Core().MarkDirty(*this);
     }
 }
 
@@ -69,7 +70,7 @@ void Collider::SetBounciness(float bounciness) {
 
 void Collider::ShapeChanged() {
     if (_registered) {
-        _world->MarkDirty(*this);
+        _world->Core().MarkDirty(*this);
     }
 }
 

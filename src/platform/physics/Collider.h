@@ -22,7 +22,8 @@ class PhysicsWorld;
 class Rigidbody;
 namespace detail {
 struct Proxy;
-}
+class WorldCore;
+} // namespace detail
 
 /// An axis-aligned box in world space.
 struct Bounds {
@@ -89,7 +90,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    friend class PhysicsWorld;
+    friend class detail::WorldCore;
     friend class Rigidbody;
 
     /// World placement of the shape's frame (no scale) and the scale it is sized with.

@@ -4,6 +4,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/BulletMath.h"
 #include "platform/physics/detail/Proxy.h"
+#include "platform/physics/detail/WorldCore.h"
 #include "platform/scene/GameObject.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -56,7 +57,7 @@ ConfigurableJoint::ConfigurableJoint() : _breakForce(kInf), _breakTorque(kInf) {
 
 ConfigurableJoint::~ConfigurableJoint() {
     if (_registered && _world) {
-        _world->Unregister(*this);
+        _world->Core().Unregister(*this);
     }
 }
 
@@ -68,12 +69,12 @@ void ConfigurableJoint::Awake() {
 
 void ConfigurableJoint::OnEnable() {
     Awake();
-    _world->Register(*this);
+    _world->Core().Register(*this);
 }
 
 void ConfigurableJoint::OnDisable() {
     if (_registered) {
-        _world->Unregister(*this);
+        _world->Core().Unregister(*this);
     }
 }
 
@@ -113,7 +114,7 @@ void ConfigurableJoint::Relink() {
 void ConfigurableJoint::FramesChanged() {
     _framesValid = false;
     if (_registered) {
-        _world->MarkDirty(*this);
+        _world->Core().MarkDirty(*this);
     }
 }
 
@@ -206,19 +207,19 @@ void ConfigurableJoint::SetTargetRotation(const Quat& rotation) {
 void ConfigurableJoint::SetBreakForce(float force) {
     _breakForce = force;
     if (_registered) {
-        _world->MarkDirty(*this);
+        _world->Core().MarkDirty(*this);
     }
 }
 void ConfigurableJoint::SetBreakTorque(float torque) {
     _breakTorque = torque;
     if (_registered) {
-        _world->MarkDirty(*this);
+        _world->Core().MarkDirty(*this);
     }
 }
 void ConfigurableJoint::SetEnableCollision(bool enable) {
     _enableCollision = enable;
     if (_registered) {
-        _world->MarkDirty(*this);
+        _world->Core().MarkDirty(*this);
     }
 }
 

@@ -29,6 +29,9 @@ namespace platform {
 
 class PhysicsWorld;
 class Rigidbody;
+namespace detail {
+class WorldCore;
+} // namespace detail
 
 class ConfigurableJoint : public Component {
 public:
@@ -118,7 +121,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    friend class PhysicsWorld;
+    friend class detail::WorldCore;
     friend class Rigidbody;
 
     void SetMotion(int axis, ConfigurableJointMotion m);

@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/BulletMath.h"
 #include "platform/physics/detail/Proxy.h"
+#include "platform/physics/detail/WorldCore.h"
 #include "platform/scene/GameObject.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -19,7 +20,7 @@ Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
     if (_registered && _world) {
-        _world->Unregister(*this);
+        _world->Core().Unregister(*this);
     }
     for (ConfigurableJoint* j : _joints) {
         if (j->_linkedOwn == this) {
@@ -39,12 +40,12 @@ void Rigidbody::Awake() {
 
 void Rigidbody::OnEnable() {
     Awake();
-    _world->Register(*this);
+    _world->Core().Register(*this);
 }
 
 void Rigidbody::OnDisable() {
     if (_registered) {
-        _world->Unregister(*this);
+        _world->Core().Unregister(*this);
     }
 }
 
@@ -63,7 +64,7 @@ btRigidBody* Rigidbody::LiveBody() const {
 
 btRigidBody* Rigidbody::BulletBody() const {
     if (_world && _registered) {
-        _world->SyncStructure();
+        _world->Core().SyncStructure();
     }
     return LiveBody();
 }
@@ -127,16 +128,16 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
     }
     _isKinematic = kinematic;
     if (_registered) {
-        _world->MarkDirty(*this);
+        _world->Core().MarkDirty(*this);
         // At once: a caller that switches a piece to dynamic pushes it right after.
-        _world->SyncStructure();
+        _world->Core().SyncStructure();
     }
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     _constraints = constraints;
     if (_registered) {
-        _world->MarkDirty(*this);
+        _world->Core().MarkDirty(*this);
     }
 }
 
@@ -187,7 +188,7 @@ void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {
 void Rigidbody::SetSolverIterations(int iterations) {
     _solverIterations = std::max(iterations, 1);
     if (_registered) {
-        _world->_structureDirty = true;
+        _world->Core().MarkStructureDirty();
     }
 }
 
@@ -214,7 +215,7 @@ void Rigidbody::SetPosition(const Vec3& position) {
             b->setInterpolationWorldTransform(pose);
             b->activate();
         }
-        PhysicsWorld::Remember(*this);
+        detail::WorldCore::Remember(*this);
     }
 }
 
@@ -228,7 +229,7 @@ void Rigidbody::SetRotation(const Quat& rotation) {
             b->setInterpolationWorldTransform(pose);
             b->activate();
         }
-        PhysicsWorld::Remember(*this);
+        detail::WorldCore::Remember(*this);
     }
 }
 
@@ -401,7 +402,7 @@ void Rigidbody::WakeUp() {
 
 const std::vector<Collider*>& Rigidbody::Colliders() const {
     if (_world && _registered) {
-        _world->SyncStructure();
+        _world->Core().SyncStructure();
     }
     return _colliders;
 }

@@ -30,7 +30,8 @@ class ConfigurableJoint;
 class PhysicsWorld;
 namespace detail {
 struct Proxy;
-}
+class WorldCore;
+} // namespace detail
 
 /// Axes a body may not move or turn about (world axes), combinable with |.
 enum class RigidbodyConstraints : uint32_t {
@@ -149,7 +150,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    friend class PhysicsWorld;
+    friend class detail::WorldCore;
     friend class Collider;
     friend class ConfigurableJoint;
 

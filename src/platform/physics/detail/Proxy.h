@@ -9,10 +9,11 @@
 namespace platform {
 class Collider;
 class Rigidbody;
-class PhysicsWorld;
 } // namespace platform
 
 namespace platform::detail {
+
+class WorldCore;
 
 struct Proxy {
     enum class Kind : uint8_t {
@@ -23,7 +24,7 @@ struct Proxy {
     };
 
     Kind kind = Kind::Static;
-    PhysicsWorld* world = nullptr;
+    WorldCore* world = nullptr;
     std::unique_ptr<btCollisionObject> object; // a btRigidBody for Body and Riders
     std::unique_ptr<btCompoundShape> compound; // set when the shape has several parts or offsets
     std::vector<Collider*> members;            // compound child index -> collider, or the one collider
@@ -53,5 +54,10 @@ struct Proxy {
         return members.front();
     }
 };
+
+// The proxy a Bullet object stands for, or nullptr for one of Bullet's own.
+inline Proxy* ProxyOf(const btCollisionObject* o) {
+    return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr;
+}
 
 } // namespace platform::detail
