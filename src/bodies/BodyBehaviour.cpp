@@ -266,9 +266,13 @@ void BodyBehaviour::GetHit(const HitData& data) {
     if (!_canTakeHit) {
         return;
     }
+    ++_acceptedHits;
+    DamageSource* source = data.Source();
+    if (source) {
+        source->OnHitAccepted(data.Voxel());
+    }
     Move(platform::Vec2(-1, 0));
 
-    DamageSource* source = data.Source();
     CharacterController* attacker = source ? source->Owner() : nullptr;
     BodyBehaviour* attackerBody = attacker ? attacker->Body() : nullptr;
     platform::Rigidbody* own = _ragdoll.Get();

@@ -100,9 +100,9 @@ public:
     void Stop();
     /// Starts (swings every random 0.5 to 2 game seconds) or stops the attack cycle.
     void ToggleAttacking(bool toggle);
-    /// Takes a hit unless inside the 0.5 s (real time) cool-down of the previous one: steers
-    /// back, knock-back away from the attacker, slow-motion count, voxels off random parts,
-    /// damage, Hit, and death at health 0.
+    /// Takes a hit unless inside the 0.5 s (real time) cool-down of the previous one: tells the
+    /// hitting source that the struck voxel is used up, steers back, knock-back away from the
+    /// attacker, slow-motion count, voxels off random parts, damage, Hit, and death at health 0.
     void GetHit(const HitData& data);
     /// Ends the fighter's life once: health 0, not alive, the puppet goes limp, movement stops,
     /// Died is raised. Later calls do nothing.
@@ -144,6 +144,9 @@ public:
     const std::shared_ptr<const WeaponData>& HeldWeapon() const { return _weapon; }
     /// False during the cool-down after an accepted hit.
     bool CanTakeHit() const { return _canTakeHit; }
+    /// Hits accepted since the body was created, counted as they are accepted (before their
+    /// voxels, damage and a death they cause, which the Hit event follows).
+    int AcceptedHits() const { return _acceptedHits; }
     const platform::Vec3& InputForce() const { return _inputForce; }
     /// The physical puppet found under the body at Initialize (nullptr before, or without one).
     platform::Puppet* PuppetController() const { return _puppetController.Get(); }
@@ -184,6 +187,7 @@ private:
     bool _isAlive = true;
     bool _isAttacking = false;
     bool _canTakeHit = true;
+    int _acceptedHits = 0;
     platform::Ref<platform::Puppet> _puppetController;
     bool _isInitialized = false;
     float _initialPinWeight = 1;

@@ -28,6 +28,12 @@ void DamageSource::Dispose() {
     _isInitialized = false;
 }
 
+void DamageSource::OnHitAccepted(const VoxelBehaviour* voxel) {
+    if (voxel) {
+        _collidedVoxels.insert(voxel);
+    }
+}
+
 void DamageSource::OnTriggerEnter(platform::Collider& other) {
     CharacterController* owner = _owner.Get();
     if (!_isInitialized || !owner) {
@@ -38,7 +44,7 @@ void DamageSource::OnTriggerEnter(platform::Collider& other) {
         return;
     }
     VoxelBehaviour* voxel = other.GetComponent<VoxelBehaviour>();
-    if (!voxel || !_collidedVoxels.insert(voxel).second) {
+    if (!voxel || HasHit(voxel)) {
         return;
     }
     const platform::Vec3 from = voxel->transform().Position();

@@ -17,8 +17,10 @@ class VoxelBehaviour;
 
 /// When another collider enters this source's trigger and all hold (the source is initialized,
 /// it has an owner, the owner's body is attacking, the collider carries a voxel this source has
-/// never struck), the voxel receives a HitData and the owner's body drops the weapon it holds.
-/// A voxel struck once by a source is never struck by it again.
+/// not yet struck), the voxel receives a HitData and the owner's body drops the weapon it holds.
+/// A voxel counts as struck once the struck body accepts the hit (OnHitAccepted); a touch the
+/// body refuses (inside its cool-down) leaves the voxel free to be struck on a later touch, so a
+/// source cannot use up the voxels within its reach without landing a hit.
 class DamageSource : public platform::Component {
 public:
     /// The limb's damage multiplier; the body truncates it to an integer for damage and uses it
@@ -38,6 +40,9 @@ public:
     bool IsInitialized() const { return _isInitialized; }
     /// Whether this source has already struck `voxel`.
     bool HasHit(const VoxelBehaviour* voxel) const { return _collidedVoxels.count(voxel) > 0; }
+    /// The struck body accepted a hit of this source on `voxel` (may be nullptr): the source
+    /// never strikes that voxel again.
+    void OnHitAccepted(const VoxelBehaviour* voxel);
 
     void Awake() override;
     void OnTriggerEnter(platform::Collider& other) override;

@@ -67,6 +67,29 @@ TEST_F(DamageSourceTest, ASourceStrikesAVoxelOnceAnotherSourceOfTheSameOwnerAgai
     EXPECT_NEAR(glm::length(last.HitDirection() - expected), 0.0f, 1e-4f);
 }
 
+TEST_F(DamageSourceTest, TouchesRefusedInTheCoolDownLeaveTheVoxelsInReachToStrike) {
+    // A fist that can reach only these six voxels, touching each of them once a round. Were a
+    // touch during the cool-down of the round's first hit to use its voxel up, the first round
+    // would leave the fist nothing it could ever strike again: a fight that cannot end.
+    attacker.body->ToggleAttacking(true);
+    for (int round = 0; round < 3; ++round) {
+        for (VoxelBehaviour* v : voxels) {
+            Touch(attacker.source, v);
+        }
+        engine.Advance(BodyBehaviour::HitCoolDown + 0.05f, 0.05f);
+    }
+    EXPECT_EQ(target.body->AcceptedHits(), 3);
+    EXPECT_EQ(target.stat->Health(), 200 - 3 * 10 * 2);
+    // Only the voxel of each accepted hit is used up.
+    int used = 0;
+    for (VoxelBehaviour* v : voxels) {
+        used += attacker.source->HasHit(v) ? 1 : 0;
+    }
+    EXPECT_EQ(used, 3);
+    EXPECT_TRUE(attacker.source->HasHit(voxels[0]));
+    EXPECT_TRUE(attacker.source->HasHit(voxels[1]));
+}
+
 TEST_F(DamageSourceTest, NoOwnerOrDisposedMeansNoHits) {
     attacker.body->ToggleAttacking(true);
     second->SetOwner(nullptr);
