@@ -44,6 +44,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     auto* levelsOpt = cli.add_option("--levels", levels, "Headless: play this many levels, then stop")
                           ->check(CLI::Range(1, 1000000));
     cli.add_flag("--upgrades", out.upgrades, "Headless: the bot buys the upgrades it can afford");
+    cli.add_option("--level-log", out.levelLog,
+                   "Headless: also write each level's figures to this file, one JSON object per line");
     cli.add_flag("--fake-cursor", out.fakeCursor,
                  "Windowed: draw an on-screen cursor for recordings (K and L switch it, space toggles)");
     try {

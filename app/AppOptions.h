@@ -23,6 +23,7 @@ struct AppOptions {
     std::vector<std::string> debugOptions; // debug options to read, set or press, in order
     std::optional<int> levels;             // headless: stop after this many levels (10 without --frames)
     bool upgrades = false;                 // headless: the bot buys the upgrades it can afford
+    std::string levelLog;                  // headless: each level's figures as JSON lines
     bool fakeCursor = false;               // windowed: an on-screen cursor for recordings
 };
 

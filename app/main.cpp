@@ -22,6 +22,7 @@
 #include "foundation/InternetConnectionController.h"
 #include "foundation/VanLog.h"
 #include "platform/http/HttpClient.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/DataDir.h"
 #include "platform/prefs/Prefs.h"
@@ -41,6 +42,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -246,11 +248,24 @@ int main(int argc, char** argv) {
         // The bot stands in for the player; the game runs on fixed frames as fast as it can.
         const int levelLimit = options.levels.value_or(options.frames < 0 ? 10 : 0);
         int levelsPlayed = 0;
+        std::ofstream levelLog;
+        if (!options.levelLog.empty()) {
+            levelLog.open(options.levelLog, std::ios::out | std::ios::trunc);
+            if (!levelLog) {
+                std::fprintf(stderr, "stompix: cannot write the level log %s\n", options.levelLog.c_str());
+                engine.Shutdown();
+                Prefs::Bind(nullptr);
+                return 1;
+            }
+        }
         auto* bot = GameObject::Create("HeadlessBot")->AddComponent<stompix::HeadlessBot>();
         bot->BuyUpgrades = options.upgrades;
         bot->OnLevel = [&](const stompix::LevelReport& report) {
             std::printf("%s\n", report.Line().c_str());
             std::fflush(stdout);
+            if (levelLog.is_open()) {
+                levelLog << platform::Json::Serialize(report.ToJson()) << std::endl;
+            }
             if (levelLimit > 0 && ++levelsPlayed >= levelLimit) {
                 engine.RequestQuit();
             }

@@ -20,26 +20,9 @@
 #include "screens/FaceOffPanel.h"
 #include "screens/GameOverPanel.h"
 
-#include <cstdio>
-
 namespace stompix {
 
 using platform::GameObject;
-
-std::string LevelReport::Line() const {
-    char text[256];
-    std::snprintf(
-        text, sizeof text,
-        "level %d %s in %.1f s: hits %d dealt %d taken, voxels %d knocked off %d lost, parts %d destroyed "
-        "%d lost, coins +%d (%d held)",
-        level, won ? "won" : "lost", gameSeconds, hitsDealt, hitsTaken, voxelsKnockedOff, voxelsLost,
-        partsDestroyed, partsLost, coinsEarned, coinsHeld);
-    std::string line = text;
-    if (upgradesBought > 0) {
-        line += ", " + std::to_string(upgradesBought) + " upgrades bought";
-    }
-    return line;
-}
 
 namespace {
 
@@ -70,6 +53,40 @@ int InactiveVoxels(const CharacterController* fighter) {
     return n;
 }
 
+// Counted where the body accepts them: a killing hit raises the body's Hit event only after
+// the match has ended.
+int AcceptedHits(const CharacterController* fighter) {
+    const BodyBehaviour* body = fighter ? fighter->Body() : nullptr;
+    return body ? body->AcceptedHits() : 0;
+}
+
+bool Lost(const CharacterController* fighter, BodyPart type) {
+    for (const auto& part : fighter->DestructedParts()) {
+        if (part && part->Type() == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A lost head or torso takes every part with it, the legs included: the first of the two in the
+// order of losses is the cause.
+DeathCause CauseOfDeath(const CharacterController* fighter) {
+    if (!fighter) {
+        return DeathCause::Health;
+    }
+    for (const auto& part : fighter->DestructedParts()) {
+        if (part && part->Type() == BodyPart::Head) {
+            return DeathCause::Head;
+        }
+        if (part && part->Type() == BodyPart::Body) {
+            return DeathCause::Torso;
+        }
+    }
+    return Lost(fighter, BodyPart::LeftLeg) && Lost(fighter, BodyPart::RightLeg) ? DeathCause::Legs
+                                                                                 : DeathCause::Health;
+}
+
 } // namespace
 
 void HeadlessBot::OnEnable() {
@@ -88,17 +105,11 @@ void HeadlessBot::OnDisable() {
 }
 
 void HeadlessBot::Unwatch() {
-    for (auto& [body, token] : _hitTokens) {
-        if (BodyBehaviour* b = body.Get()) {
-            b->Hit.Unsubscribe(token);
-        }
-    }
     for (auto& [body, token] : _partTokens) {
         if (BodyBehaviour* b = body.Get()) {
             b->BodyPartDestructed.Unsubscribe(token);
         }
     }
-    _hitTokens.clear();
     _partTokens.clear();
 }
 
@@ -116,8 +127,13 @@ void HeadlessBot::OnMatchStarted() {
     _current = {};
     _current.upgradesBought = upgrades;
     _current.level = PlayerData::Instance().PlayerLevel();
-    _coinsBefore = PlayerData::Instance().CurrencyAmount();
+    const PlayerData& record = PlayerData::Instance();
+    _coinsBefore = record.CurrencyAmount();
+    _current.powerLevel = record.PowerUpgradeLevel();
+    _current.speedLevel = record.SpeedUpgradeLevel();
+    _current.incomeLevel = record.IncomeUpgradeLevel();
     _startedAt = platform::Time::TimeD();
+    _startedAtClock = platform::Time::RealtimeD();
     _fighting = true;
     _player = match->Player();
     _enemies.clear();
@@ -130,9 +146,6 @@ void HeadlessBot::OnMatchStarted() {
         if (!body) {
             return;
         }
-        _hitTokens.emplace_back(body, body->Hit.Subscribe([this, isPlayer](const HitData&) {
-            ++(isPlayer ? _current.hitsTaken : _current.hitsDealt);
-        }));
         _partTokens.emplace_back(body,
                                  body->BodyPartDestructed.Subscribe([this, isPlayer](BodyPartBehaviour*) {
                                      ++(isPlayer ? _current.partsLost : _current.partsDestroyed);
@@ -149,11 +162,20 @@ void HeadlessBot::OnMatchEnded(bool success, CharacterController* /*winner*/) {
     Release();
     _current.won = success;
     _current.gameSeconds = platform::Time::TimeD() - _startedAt;
+    _current.clockSeconds = platform::Time::RealtimeD() - _startedAtClock;
     _current.voxelsLost = InactiveVoxels(_player.Get());
+    _current.hitsTaken = AcceptedHits(_player.Get());
     _current.voxelsKnockedOff = 0;
+    _current.hitsDealt = 0;
+    const CharacterController* loser = success ? nullptr : _player.Get();
     for (const auto& enemy : _enemies) {
         _current.voxelsKnockedOff += InactiveVoxels(enemy.Get());
+        _current.hitsDealt += AcceptedHits(enemy.Get());
+        if (success && !loser && enemy) {
+            loser = enemy.Get();
+        }
     }
+    _current.death = CauseOfDeath(loser);
     Unwatch();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Plays the game without a window: a stand-in for the player that uses the screens and the
 // joystick through the UI event system, as a finger would, and reports every level it plays.
+#include "flow/LevelReport.h"
 #include "platform/event/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
@@ -20,29 +21,6 @@ namespace stompix {
 class BodyBehaviour;
 class BodyPartBehaviour;
 class CharacterController;
-class HitData;
-
-/// What the bot saw of one level.
-struct LevelReport {
-    int level = 0;
-    bool won = false;
-    /// Game seconds from the challenge to the end of the fight.
-    double gameSeconds = 0;
-    int hitsDealt = 0;
-    int hitsTaken = 0;
-    /// Voxels the opponents lost, and the player's own.
-    int voxelsKnockedOff = 0;
-    int voxelsLost = 0;
-    /// Parts the opponents lost, and the player's own.
-    int partsDestroyed = 0;
-    int partsLost = 0;
-    int coinsEarned = 0;
-    int coinsHeld = 0;
-    /// Upgrades bought at this level's face-off.
-    int upgradesBought = 0;
-    /// The one-line form printed by the headless game.
-    std::string Line() const;
-};
 
 /// Put one in the scene. Each frame it looks at what the screen shows: at the face-off it buys
 /// what it can afford (when BuyUpgrades) and presses the challenge button; during the fight it
@@ -82,10 +60,10 @@ private:
     bool _pressed = false;
     float _pushed = 0;
     double _startedAt = 0;
+    double _startedAtClock = 0;
     int _coinsBefore = 0;
     platform::Ref<CharacterController> _player;
     std::vector<platform::Ref<CharacterController>> _enemies;
-    std::vector<std::pair<platform::Ref<BodyBehaviour>, platform::EventToken>> _hitTokens;
     std::vector<std::pair<platform::Ref<BodyBehaviour>, platform::EventToken>> _partTokens;
     platform::EventToken _startedToken;
     platform::EventToken _endedToken;
