@@ -8,6 +8,8 @@
 #include "fighters/PlayerController.h"
 #include "fighters/ProximityDetector.h"
 #include "flow/GameFixture.h"
+#include "platform/scene/Renderers.h"
+#include "platform/time/Time.h"
 #include "screens/IncomeUpgradeButton.h"
 #include "screens/PowerUpgradeButton.h"
 #include "screens/SpeedUpgradeButton.h"
@@ -142,14 +144,44 @@ TEST_F(FighterTest, ALostHeadTakesTheWholeBodyApart) {
     Frames(2);
     int died = 0;
     enemy->Died.Subscribe([&] { ++died; });
+    BodyBehaviour* body = enemy->Body();
+    std::vector<std::pair<VoxelBehaviour*, Vec3>> cubes;
+    for (const auto& v : body->Voxels()) {
+        cubes.emplace_back(v.Get(), v->transform().Position());
+    }
+    ASSERT_GT(cubes.size(), 100u);
+    const double at = Time::RealtimeD();
     Part(enemy, BodyPart::Head)->Destruct();
-    for (const auto& part : enemy->Body()->BodyParts()) {
+    for (const auto& part : body->BodyParts()) {
         EXPECT_FALSE(part->Active());
     }
-    EXPECT_EQ(enemy->DestructedParts().size(), enemy->Body()->BodyParts().size());
+    EXPECT_EQ(enemy->DestructedParts().size(), body->BodyParts().size());
     EXPECT_FALSE(enemy->IsAlive());
     EXPECT_EQ(died, 1);
     EXPECT_FALSE(enemy->PuppetConnector()->gameObject().ActiveSelf());
+    // Every cube leaves the body as a free, shown cube...
+    for (const auto& [cube, from] : cubes) {
+        EXPECT_FALSE(cube->IsActive());
+        EXPECT_FALSE(cube->transform().IsChildOf(body->transform()));
+        EXPECT_FALSE(cube->Rigidbody()->IsKinematic());
+        EXPECT_TRUE(cube->GetComponent<CubeRenderer>()->Enabled());
+    }
+    // ...flies apart...
+    game->RunUntil([&] { return Time::RealtimeD() >= at + 0.5; }, 60);
+    int flown = 0;
+    for (const auto& [cube, from] : cubes) {
+        flown += glm::distance(cube->transform().Position(), from) > 0.2f ? 1 : 0;
+    }
+    EXPECT_GT(flown, static_cast<int>(cubes.size() * 9 / 10));
+    // ...and is gone two real seconds later.
+    game->RunUntil([&] { return Time::RealtimeD() >= at + 1.9; }, 120);
+    for (const auto& [cube, from] : cubes) {
+        EXPECT_TRUE(cube->gameObject().ActiveSelf());
+    }
+    game->RunUntil([&] { return Time::RealtimeD() >= at + 2.05; }, 60);
+    for (const auto& [cube, from] : cubes) {
+        EXPECT_FALSE(cube->gameObject().ActiveSelf());
+    }
 }
 
 class ShowcaseTest : public testsupport::BodyTest {

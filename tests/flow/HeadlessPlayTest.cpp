@@ -95,14 +95,26 @@ TEST(HeadlessPlay, AMaxedPlayerWinsMoreOftenThanANewOne) {
     EXPECT_GT(maxedWins, newWins);
 }
 
-TEST(HeadlessPlay, LivingFightersStayUprightAndKeepTheirVoxelsUntilHit) {
+// A voxel riding on its body: active, its object shown, inside the body's hierarchy and carried
+// (kinematic).
+bool OnBody(const BodyBehaviour& body, const VoxelBehaviour& voxel) {
+    const Rigidbody* rb = voxel.Rigidbody();
+    return voxel.IsActive() && voxel.gameObject().ActiveSelf() &&
+           voxel.transform().IsChildOf(body.transform()) && rb && rb->IsKinematic();
+}
+
+TEST(HeadlessPlay, LivingFightersStayUprightAndLoseCubesOnlyThroughAcceptedHits) {
     for (uint64_t seed : {kSeeds[0], kSeeds[1]}) {
         testsupport::TempDir dir;
         Game game(dir.Path(), seed);
         game.Start();
-        std::set<const VoxelBehaviour*> hitOff;
-        std::map<const VoxelBehaviour*, Vec3> offsets; // from the voxel's bone, while riding
-        int checkedFrames = 0;
+        // Per body: the hits it had accepted and the cubes it carried at the last look.
+        struct Seen {
+            int hits = 0;
+            std::set<const VoxelBehaviour*> riding;
+        };
+        std::map<const BodyBehaviour*, Seen> seen;
+        int checkedFrames = 0, cubesLost = 0;
         game.RunUntil(
             [&] {
                 if (!Fighting(game)) {
@@ -110,32 +122,33 @@ TEST(HeadlessPlay, LivingFightersStayUprightAndKeepTheirVoxelsUntilHit) {
                 }
                 for (CharacterController* f : Fighters(game)) {
                     BodyBehaviour* body = f->Body();
-                    if (!body || !body->IsAlive()) {
+                    if (!body) {
                         continue;
                     }
-                    EXPECT_GT(body->Head()->Position().y, body->RagDoll()->Position().y + 0.3f)
-                        << "seed " << seed;
+                    Seen now{body->AcceptedHits(), {}};
                     for (const auto& v : body->Voxels()) {
-                        if (!v || !v->IsActive()) {
-                            continue;
+                        if (v && OnBody(*body, *v)) {
+                            now.riding.insert(v.Get());
                         }
-                        const Transform* bone = &v->transform();
-                        while (bone && !bone->gameObject().GetComponent<Rigidbody>()) {
-                            bone = bone->Parent();
+                    }
+                    auto [it, first] = seen.emplace(body, now);
+                    if (!first) {
+                        for (const VoxelBehaviour* v : it->second.riding) {
+                            if (now.riding.count(v) == 0) {
+                                ++cubesLost;
+                                EXPECT_GT(now.hits, it->second.hits)
+                                    << "seed " << seed << ": a cube left a body that accepted no hit";
+                            }
                         }
-                        // The voxel's own rigid body rides on the bone above it.
-                        bone = bone ? bone->Parent() : nullptr;
-                        while (bone && !bone->gameObject().GetComponent<Rigidbody>()) {
-                            bone = bone->Parent();
+                        // A cube that has left never rides again.
+                        for (const VoxelBehaviour* v : now.riding) {
+                            EXPECT_EQ(it->second.riding.count(v), 1u) << "seed " << seed;
                         }
-                        if (!bone) {
-                            continue;
-                        }
-                        const Vec3 local = bone->InverseTransformPoint(v->transform().Position());
-                        auto [it, added] = offsets.emplace(v.Get(), local);
-                        if (!added) {
-                            EXPECT_LT(glm::length(it->second - local), 1e-3f) << "seed " << seed;
-                        }
+                        it->second = std::move(now);
+                    }
+                    if (body->IsAlive()) {
+                        EXPECT_GT(body->Head()->Position().y, body->RagDoll()->Position().y + 0.3f)
+                            << "seed " << seed;
                     }
                 }
                 ++checkedFrames;
@@ -143,6 +156,7 @@ TEST(HeadlessPlay, LivingFightersStayUprightAndKeepTheirVoxelsUntilHit) {
             },
             60 * 200);
         EXPECT_GT(checkedFrames, 30);
+        EXPECT_GT(cubesLost, 0) << "seed " << seed; // the hits were seen
     }
 }
 
@@ -182,36 +196,98 @@ TEST(HeadlessPlay, HitsKnockVoxelsOffThatFlyAndVanishAfterTwoRealSeconds) {
     }
 }
 
-TEST(HeadlessPlay, EveryFourthHitOfTheFightSlowsTheGame) {
+TEST(HeadlessPlay, EveryFourthHitSlowsTheGame) {
     testsupport::TempDir dir;
-    Prepare(dir.Path(), 8, 1); // a long fight
+    Prepare(dir.Path(), 8, 1); // long fights
     Game game(dir.Path(), kSeeds[2]);
     game.Start();
-    ASSERT_TRUE(game.RunUntil([&] { return Fighting(game); }, 60 * 30));
     TimeBehaviour* time = TimeBehaviour::Instance();
     ASSERT_NE(time, nullptr);
-    int hits = 0, slowedAtFourth = 0;
-    std::vector<std::pair<Ref<BodyBehaviour>, EventToken>> tokens;
-    for (CharacterController* f : Fighters(game)) {
-        BodyBehaviour* body = f->Body();
-        tokens.emplace_back(body, body->Hit.Subscribe([&](const HitData&) {
-            ++hits;
-            if (hits % 4 == 0 && Time::TimeScale() == 0.05f) {
-                ++slowedAtFourth;
-            } else if (hits % 4 != 0 && hits < 4) {
-                EXPECT_EQ(Time::TimeScale(), 1.0f);
+    // Whether a slow motion ran before a hit: hits land in physics steps, and a slow motion ends
+    // only between them, in a frame's update.
+    bool slowBefore = false;
+    int hits = 0, started = 0;
+    auto onHit = [&](const HitData&) {
+        ++hits;
+        // The count runs over the whole game, both fighters, every level.
+        const int n = time->SlowMotionCount();
+        const bool slow = time->IsSlow();
+        if (n % 4 == 0) {
+            EXPECT_TRUE(slow) << "hit " << n; // a multiple of four starts one unless one runs
+            started += slowBefore ? 0 : 1;
+        } else {
+            EXPECT_EQ(slow, slowBefore) << "hit " << n;
+        }
+        if (slow) {
+            EXPECT_EQ(Time::TimeScale(), 0.05f);
+            EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.001f);
+        }
+        slowBefore = slow;
+    };
+    for (int fight = 0; fight < 6 && (hits < 12 || started < 3); ++fight) {
+        ASSERT_TRUE(game.RunUntil([&] { return Fighting(game); }, 60 * 60));
+        const int countBefore = time->SlowMotionCount();
+        const int hitsBefore = hits;
+        std::vector<std::pair<Ref<BodyBehaviour>, EventToken>> tokens;
+        for (CharacterController* f : Fighters(game)) {
+            tokens.emplace_back(f->Body(), f->Body()->Hit.Subscribe(onHit));
+        }
+        game.RunUntil(
+            [&] {
+                slowBefore = time->IsSlow();
+                if (!slowBefore) {
+                    EXPECT_EQ(Time::TimeScale(), 1.0f);
+                    EXPECT_EQ(Time::FixedDeltaTime(), 0.02f);
+                }
+                return !Fighting(game);
+            },
+            60 * 200);
+        // Every hit a body took counted once.
+        EXPECT_EQ(time->SlowMotionCount() - countBefore, hits - hitsBefore);
+        for (auto& [body, token] : tokens) {
+            if (body) {
+                body->Hit.Unsubscribe(token);
             }
-        }));
-    }
-    game.RunUntil([&] { return !Fighting(game); }, 60 * 200);
-    EXPECT_EQ(time->SlowMotionCount(), hits);
-    ASSERT_GE(hits, 4);
-    EXPECT_GE(slowedAtFourth, 1);
-    for (auto& [body, token] : tokens) {
-        if (body) {
-            body->Hit.Unsubscribe(token);
         }
     }
+    EXPECT_GE(hits, 12);
+    EXPECT_GE(started, 3);
+}
+
+TEST(HeadlessPlay, AFightEndedByLostLegsCountsItsLastHit) {
+    testsupport::TempDir dir;
+    Game game(dir.Path(), kSeeds[0]);
+    game.Start();
+    ASSERT_TRUE(game.RunUntil([&] { return Fighting(game); }, 60 * 30));
+    CharacterController* enemy = game.Match()->Enemies()[0].Get();
+    enemy->Data()->SetHealth(200); // only its legs can end this fight
+    // One leg gone and the other down to a cube per group: the first hit that knocks one of those
+    // off kills the enemy inside that hit, before the hit's own event.
+    for (const auto& part : enemy->Body()->BodyParts()) {
+        if (part->Type() == BodyPart::LeftLeg) {
+            part->Destruct();
+        }
+        if (part->Type() == BodyPart::RightLeg) {
+            for (const auto& group : part->VoxelGroups()) {
+                for (size_t i = 1; i < group->Voxels().size(); ++i) {
+                    VoxelBehaviour* v = group->Voxels()[i].Get();
+                    v->GetHit(HitData(nullptr, v, Vec3(0, 1, 0)));
+                }
+            }
+        }
+    }
+    TimeBehaviour* time = TimeBehaviour::Instance();
+    const int before = time->SlowMotionCount(); // one count per accepted hit
+    int atEnd = -1;
+    EventToken ended = MatchController::Ended.Subscribe(
+        [&](bool, CharacterController*) { atEnd = time->SlowMotionCount(); });
+    ASSERT_TRUE(game.PlayLevels(1));
+    MatchController::Ended.Unsubscribe(ended);
+    const LevelReport& report = game.bot->Reports().front();
+    EXPECT_TRUE(report.won);
+    EXPECT_EQ(report.death, DeathCause::Legs);
+    EXPECT_GE(report.hitsDealt, 1);
+    EXPECT_EQ(report.hitsDealt + report.hitsTaken, atEnd - before);
 }
 
 TEST(HeadlessPlay, TheGameOverScreenPaysCoinsThatReachTheStoredRecord) {
