@@ -208,6 +208,120 @@ WeaponType ParseWeaponType(Reader& r, const std::string& at) {
     return WeaponType::None;
 }
 
+void ReadArenaLayout(Reader& r, ArenaDefinition& a) {
+    a.bounds = r.Float("bounds", 1, 100);
+    a.groundSize = r.V3("ground.size", 0.01, 1000);
+    a.groundColor = r.Colour("ground.color");
+    a.lineColor = r.Colour("ground.lineColor");
+    a.wallHeight = r.Float("walls.height", 0, 20);
+    a.wallThickness = r.Float("walls.thickness", 0.01, 10);
+    a.wallColor = r.Colour("walls.color");
+    a.playerX = r.Float("fighters.playerX", -a.bounds, a.bounds);
+    a.enemyX = r.Float("fighters.enemyX", -a.bounds, a.bounds);
+    if (!r.Failed() && a.playerX >= a.enemyX) {
+        r.Fail("fighters.playerX", "expected the player left of the enemy");
+    }
+    a.stageRadius = r.Float("faceOffStage.radius", 0.01, 10);
+    a.stageHeight = r.Float("faceOffStage.height", 0.001, 1);
+    a.stagePlayerColor = r.Colour("faceOffStage.playerColor");
+    a.stageEnemyColor = r.Colour("faceOffStage.enemyColor");
+    a.rig = r.V3("camera.rig");
+    a.matchCamera.offset = r.V3("camera.match.offset");
+    a.matchCamera.fieldOfView = r.Float("camera.match.fieldOfView", 5, 170);
+    a.faceOffCamera.offset = r.V3("camera.faceOff.offset");
+    a.faceOffCamera.fieldOfView = r.Float("camera.faceOff.fieldOfView", 5, 170);
+    a.pullBack = r.Float("camera.pullBack", 0, 1000);
+    a.maxTargetDistance = r.Float("camera.maxTargetDistance", 0.01, 1000);
+    a.rigFollowSpeed = r.Float("camera.followSpeed", 0, 100);
+    a.lightRotation = r.V3("light.rotation", -360, 360);
+    a.lightIntensity = r.Float("light.intensity", 0, 10);
+    a.lightAmbient = r.Float("light.ambient", 0, 1);
+    a.spawnFrequency = r.Float("weaponSpawn.frequency", 0.05, 600);
+    a.spawnPoints.clear();
+    const size_t points = r.ArraySize("weaponSpawn.points");
+    for (size_t i = 0; i < points && !r.Failed(); ++i) {
+        a.spawnPoints.push_back(r.V2("weaponSpawn.points[" + std::to_string(i) + "]", -a.bounds, a.bounds));
+    }
+}
+
+void ReadWeapons(Reader& r, std::vector<WeaponDefinition>& weapons) {
+    weapons.clear();
+    const size_t nWeapons = r.ArraySize("weapons");
+    for (size_t i = 0; i < nWeapons && !r.Failed(); ++i) {
+        const std::string at = "weapons[" + std::to_string(i) + "]";
+        WeaponDefinition w;
+        const std::string name = r.String(at + ".name");
+        const WeaponType type = ParseWeaponType(r, at + ".type");
+        const int damage = r.Int(at + ".damage", 0, 1000);
+        const int frequency = r.Int(at + ".frequency", 1, 100);
+        w.data = std::make_shared<const WeaponData>(name, type, damage, frequency);
+        w.size = r.V3(at + ".size", 0.01, 10);
+        w.color = r.Colour(at + ".color");
+        weapons.push_back(std::move(w));
+    }
+}
+
+void ReadProps(Reader& r, std::map<std::string, PropDefinition>& props) {
+    props.clear();
+    for (const std::string& kind : r.Keys("props")) {
+        if (r.Failed()) {
+            break;
+        }
+        const std::string at = "props." + kind;
+        PropDefinition p;
+        p.size = r.V3(at + ".size", 0.05, 20);
+        const Vec3 pieces = r.V3(at + ".pieces", 1, 8);
+        p.pieces = glm::ivec3(pieces);
+        if (!r.Failed() && Vec3(p.pieces) != pieces) {
+            r.Fail(at + ".pieces", "expected whole numbers");
+        }
+        p.color = r.Colour(at + ".color");
+        p.trim = r.Colour(at + ".trim");
+        props[kind] = p;
+    }
+}
+
+void ReadConfetti(Reader& r, ConfettiDefinition& confetti) {
+    confetti = {};
+    confetti.delayAfterSequence = r.Float("confetti.delayAfterSequence", 0, 60);
+    const size_t batches = r.ArraySize("confetti.batches", 1);
+    for (size_t i = 0; i < batches && !r.Failed(); ++i) {
+        const std::string at = "confetti.batches[" + std::to_string(i) + "]";
+        ConfettiDefinition::Batch b;
+        b.delay = r.Float(at + ".delay", 0, 60);
+        const size_t spots = r.ArraySize(at + ".at", 1);
+        for (size_t j = 0; j < spots && !r.Failed(); ++j) {
+            b.at.push_back(r.V3(at + ".at[" + std::to_string(j) + "]"));
+        }
+        confetti.batches.push_back(std::move(b));
+    }
+    const size_t colours = r.ArraySize("confetti.effect.colors", 1);
+    for (size_t i = 0; i < colours && !r.Failed(); ++i) {
+        confetti.effects.push_back(ReadEffect(r, "confetti.effect", i));
+    }
+}
+
+void ReadTutorial(Reader& r, TutorialDefinition& tutorial) {
+    tutorial = {};
+    tutorial.caption = r.String("tutorial.caption");
+    tutorial.handSize = r.V2("tutorial.hand.size", 1, 5000);
+    tutorial.handColor = r.Colour("tutorial.hand.color");
+    if (r.Has("tutorial.hand.glyph")) {
+        tutorial.handGlyph = r.String("tutorial.hand.glyph");
+    }
+    const size_t pathPoints = r.ArraySize("tutorial.path", 2);
+    for (size_t i = 0; i < pathPoints && !r.Failed(); ++i) {
+        tutorial.path.push_back(r.V2("tutorial.path[" + std::to_string(i) + "]"));
+    }
+    tutorial.hintSize = r.V2("tutorial.hint.size", 1, 10000);
+    tutorial.tapCaption = r.String("tutorial.tap.caption");
+    tutorial.tapHand = r.V2("tutorial.tap.hand", -5000, 5000);
+    tutorial.holdCaption = r.String("tutorial.hold.caption");
+    tutorial.holdHand = r.V2("tutorial.hold.hand", -5000, 5000);
+    tutorial.holdPointSize = r.V2("tutorial.hold.point.size", 1, 5000);
+    tutorial.holdPointColor = r.Colour("tutorial.hold.point.color");
+}
+
 } // namespace
 
 std::filesystem::path LevelContent::DefaultDirectory() {
@@ -275,118 +389,17 @@ std::string LevelContent::LoadArena(const std::filesystem::path& file) {
         return e;
     }
     Reader r(file.filename().string(), root);
-    ArenaDefinition& a = arena;
-    a.bounds = r.Float("bounds", 1, 100);
-    a.groundSize = r.V3("ground.size", 0.01, 1000);
-    a.groundColor = r.Colour("ground.color");
-    a.lineColor = r.Colour("ground.lineColor");
-    a.wallHeight = r.Float("walls.height", 0, 20);
-    a.wallThickness = r.Float("walls.thickness", 0.01, 10);
-    a.wallColor = r.Colour("walls.color");
-    a.playerX = r.Float("fighters.playerX", -a.bounds, a.bounds);
-    a.enemyX = r.Float("fighters.enemyX", -a.bounds, a.bounds);
-    if (!r.Failed() && a.playerX >= a.enemyX) {
-        r.Fail("fighters.playerX", "expected the player left of the enemy");
-    }
-    a.stageRadius = r.Float("faceOffStage.radius", 0.01, 10);
-    a.stageHeight = r.Float("faceOffStage.height", 0.001, 1);
-    a.stagePlayerColor = r.Colour("faceOffStage.playerColor");
-    a.stageEnemyColor = r.Colour("faceOffStage.enemyColor");
-    a.rig = r.V3("camera.rig");
-    a.matchCamera.offset = r.V3("camera.match.offset");
-    a.matchCamera.fieldOfView = r.Float("camera.match.fieldOfView", 5, 170);
-    a.faceOffCamera.offset = r.V3("camera.faceOff.offset");
-    a.faceOffCamera.fieldOfView = r.Float("camera.faceOff.fieldOfView", 5, 170);
-    a.pullBack = r.Float("camera.pullBack", 0, 1000);
-    a.maxTargetDistance = r.Float("camera.maxTargetDistance", 0.01, 1000);
-    a.rigFollowSpeed = r.Float("camera.followSpeed", 0, 100);
-    a.lightRotation = r.V3("light.rotation", -360, 360);
-    a.lightIntensity = r.Float("light.intensity", 0, 10);
-    a.lightAmbient = r.Float("light.ambient", 0, 1);
-    a.spawnFrequency = r.Float("weaponSpawn.frequency", 0.05, 600);
-    a.spawnPoints.clear();
-    const size_t points = r.ArraySize("weaponSpawn.points");
-    for (size_t i = 0; i < points && !r.Failed(); ++i) {
-        a.spawnPoints.push_back(r.V2("weaponSpawn.points[" + std::to_string(i) + "]", -a.bounds, a.bounds));
-    }
-
-    weapons.clear();
-    const size_t nWeapons = r.ArraySize("weapons");
-    for (size_t i = 0; i < nWeapons && !r.Failed(); ++i) {
-        const std::string at = "weapons[" + std::to_string(i) + "]";
-        WeaponDefinition w;
-        const std::string name = r.String(at + ".name");
-        const WeaponType type = ParseWeaponType(r, at + ".type");
-        const int damage = r.Int(at + ".damage", 0, 1000);
-        const int frequency = r.Int(at + ".frequency", 1, 100);
-        w.data = std::make_shared<const WeaponData>(name, type, damage, frequency);
-        w.size = r.V3(at + ".size", 0.01, 10);
-        w.color = r.Colour(at + ".color");
-        weapons.push_back(std::move(w));
-    }
-
-    props.clear();
-    for (const std::string& kind : r.Keys("props")) {
-        if (r.Failed()) {
-            break;
-        }
-        const std::string at = "props." + kind;
-        PropDefinition p;
-        p.size = r.V3(at + ".size", 0.05, 20);
-        const Vec3 pieces = r.V3(at + ".pieces", 1, 8);
-        p.pieces = glm::ivec3(pieces);
-        if (!r.Failed() && Vec3(p.pieces) != pieces) {
-            r.Fail(at + ".pieces", "expected whole numbers");
-        }
-        p.color = r.Colour(at + ".color");
-        p.trim = r.Colour(at + ".trim");
-        props[kind] = p;
-    }
-
+    ReadArenaLayout(r, arena);
+    ReadWeapons(r, weapons);
+    ReadProps(r, props);
     hitEffects = ReadEffects(r, "effects.hit");
     textEffects = ReadEffects(r, "effects.text");
     breakEffect = ReadEffect(r, "effects.break");
-
-    confetti = {};
-    confetti.delayAfterSequence = r.Float("confetti.delayAfterSequence", 0, 60);
-    const size_t batches = r.ArraySize("confetti.batches", 1);
-    for (size_t i = 0; i < batches && !r.Failed(); ++i) {
-        const std::string at = "confetti.batches[" + std::to_string(i) + "]";
-        ConfettiDefinition::Batch b;
-        b.delay = r.Float(at + ".delay", 0, 60);
-        const size_t spots = r.ArraySize(at + ".at", 1);
-        for (size_t j = 0; j < spots && !r.Failed(); ++j) {
-            b.at.push_back(r.V3(at + ".at[" + std::to_string(j) + "]"));
-        }
-        confetti.batches.push_back(std::move(b));
-    }
-    const size_t colours = r.ArraySize("confetti.effect.colors", 1);
-    for (size_t i = 0; i < colours && !r.Failed(); ++i) {
-        confetti.effects.push_back(ReadEffect(r, "confetti.effect", i));
-    }
-
+    ReadConfetti(r, confetti);
     crossfade.color = r.Colour("crossfade.color");
     crossfade.in = r.Float("crossfade.in", 0, 10);
     crossfade.out = r.Float("crossfade.out", 0, 10);
-
-    tutorial = {};
-    tutorial.caption = r.String("tutorial.caption");
-    tutorial.handSize = r.V2("tutorial.hand.size", 1, 5000);
-    tutorial.handColor = r.Colour("tutorial.hand.color");
-    if (r.Has("tutorial.hand.glyph")) {
-        tutorial.handGlyph = r.String("tutorial.hand.glyph");
-    }
-    const size_t pathPoints = r.ArraySize("tutorial.path", 2);
-    for (size_t i = 0; i < pathPoints && !r.Failed(); ++i) {
-        tutorial.path.push_back(r.V2("tutorial.path[" + std::to_string(i) + "]"));
-    }
-    tutorial.hintSize = r.V2("tutorial.hint.size", 1, 10000);
-    tutorial.tapCaption = r.String("tutorial.tap.caption");
-    tutorial.tapHand = r.V2("tutorial.tap.hand", -5000, 5000);
-    tutorial.holdCaption = r.String("tutorial.hold.caption");
-    tutorial.holdHand = r.V2("tutorial.hold.hand", -5000, 5000);
-    tutorial.holdPointSize = r.V2("tutorial.hold.point.size", 1, 5000);
-    tutorial.holdPointColor = r.Colour("tutorial.hold.point.color");
+    ReadTutorial(r, tutorial);
     return r.Error();
 }
 
