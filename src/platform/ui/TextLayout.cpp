@@ -32,10 +32,9 @@ void TrimTrailingSpaces(Line& line) {
     }
 }
 
-} // namespace
-
-TextLayoutResult TextLayout::Build(const std::vector<TextRun>& runs, const Rect& rect,
-                                   const TextLayoutSettings& settings) {
+// Splits the runs into words and spaces and flows them into lines.
+std::vector<Line> BreakLines(const std::vector<TextRun>& runs, const Rect& rect,
+                             const TextLayoutSettings& settings) {
     std::vector<Line> lines(1);
     auto place = [&](Piece piece) {
         Line* line = &lines.back();
@@ -78,6 +77,54 @@ TextLayoutResult TextLayout::Build(const std::vector<TextRun>& runs, const Rect&
         }
     }
     TrimTrailingSpaces(lines.back());
+    return lines;
+}
+
+// Appends the line's pieces as fragments starting at (x, y), merging neighbours of one look.
+void PlaceLine(const Line& line, float x, float y, float height, const TextLayoutSettings& settings,
+               TextLayoutResult& out) {
+    TextLine tl;
+    tl.y = y;
+    tl.height = height;
+    tl.width = line.width;
+    tl.firstFragment = out.fragments.size();
+    for (const Piece& p : line.pieces) {
+        if (p.text.empty()) {
+            continue;
+        }
+        const TextStyle& s = *p.style;
+        const Color color = s.hasColor ? Color(s.color.x, s.color.y, s.color.z, s.color.w * settings.color.w)
+                                       : settings.color;
+        TextFragment* last = out.fragments.size() > tl.firstFragment ? &out.fragments.back() : nullptr;
+        if (last && last->fontSize == p.size && last->bold == p.bold && last->italic == s.italic &&
+            last->underline == s.underline && last->color == color && last->link == s.link) {
+            last->text += p.text;
+            last->rect.width += p.width;
+        } else {
+            TextFragment f;
+            f.text = p.text;
+            f.rect = {x, y, p.width, height};
+            // Baseline roughly a fifth of the line above the bottom, enough for descenders.
+            f.baseline = (height - p.size) * 0.5f + p.size * 0.2f;
+            f.fontSize = p.size;
+            f.color = color;
+            f.bold = p.bold;
+            f.italic = s.italic;
+            f.underline = s.underline;
+            f.link = s.link;
+            out.fragments.push_back(std::move(f));
+        }
+        x += p.width;
+    }
+    tl.fragmentCount = out.fragments.size() - tl.firstFragment;
+    out.lines.push_back(tl);
+}
+
+} // namespace
+
+TextLayoutResult TextLayout::Build(const std::vector<TextRun>& runs, const Rect& rect,
+                                   const TextLayoutSettings& settings) {
+    const std::vector<Line> lines = BreakLines(runs, rect, settings);
 
     TextLayoutResult out;
     out.fontSize = settings.fontSize;
@@ -115,42 +162,7 @@ TextLayoutResult TextLayout::Build(const std::vector<TextRun>& runs, const Rect&
         } else if (column == 2) {
             x = rect.x + rect.width - line.width;
         }
-        TextLine tl;
-        tl.y = y;
-        tl.height = heights[li];
-        tl.width = line.width;
-        tl.firstFragment = out.fragments.size();
-        for (const Piece& p : line.pieces) {
-            if (p.text.empty()) {
-                continue;
-            }
-            const TextStyle& s = *p.style;
-            const Color color = s.hasColor
-                                    ? Color(s.color.x, s.color.y, s.color.z, s.color.w * settings.color.w)
-                                    : settings.color;
-            TextFragment* last = out.fragments.size() > tl.firstFragment ? &out.fragments.back() : nullptr;
-            if (last && last->fontSize == p.size && last->bold == p.bold && last->italic == s.italic &&
-                last->underline == s.underline && last->color == color && last->link == s.link) {
-                last->text += p.text;
-                last->rect.width += p.width;
-            } else {
-                TextFragment f;
-                f.text = p.text;
-                f.rect = {x, y, p.width, heights[li]};
-                // Baseline roughly a fifth of the line above the bottom, enough for descenders.
-                f.baseline = (heights[li] - p.size) * 0.5f + p.size * 0.2f;
-                f.fontSize = p.size;
-                f.color = color;
-                f.bold = p.bold;
-                f.italic = s.italic;
-                f.underline = s.underline;
-                f.link = s.link;
-                out.fragments.push_back(std::move(f));
-            }
-            x += p.width;
-        }
-        tl.fragmentCount = out.fragments.size() - tl.firstFragment;
-        out.lines.push_back(tl);
+        PlaceLine(line, x, y, heights[li], settings, out);
     }
     return out;
 }
