@@ -357,16 +357,21 @@ CallOutcome UpdatePlayerAbTestAttributes(Call& call) {
     return call.outcome;
 }
 
-CallOutcome UpdatePlayerAdvertiserId(Call& call) {
+// A call that sets one text field of the player record.
+CallOutcome SetPlayerText(Call& call, std::string_view field, std::string RecordStore::PlayerRow::*member) {
     call.RequirePlayer();
-    const std::string advertiserId = call.read.Text("advertiserId", false);
+    const std::string value = call.read.Text(field, false);
     if (!call.read.Ok()) {
         return call.Refused();
     }
     call.AddAttribute();
-    call.player->advertiserId = advertiserId;
+    (*call.player).*member = value;
     call.in.writer.UpdatePlayer(*call.player);
     return call.outcome;
+}
+
+CallOutcome UpdatePlayerAdvertiserId(Call& call) {
+    return SetPlayerText(call, "advertiserId", &RecordStore::PlayerRow::advertiserId);
 }
 
 CallOutcome UpdatePlayerAppsFlyerAttributes(Call& call) {
@@ -381,15 +386,7 @@ CallOutcome UpdatePlayerAppsFlyerAttributes(Call& call) {
 }
 
 CallOutcome UpdatePlayerPushAttributes(Call& call) {
-    call.RequirePlayer();
-    const std::string pushToken = call.read.Text("pushToken", false);
-    if (!call.read.Ok()) {
-        return call.Refused();
-    }
-    call.AddAttribute();
-    call.player->pushToken = pushToken;
-    call.in.writer.UpdatePlayer(*call.player);
-    return call.outcome;
+    return SetPlayerText(call, "pushToken", &RecordStore::PlayerRow::pushToken);
 }
 
 CallOutcome Performance(Call& call) {
