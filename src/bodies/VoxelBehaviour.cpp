@@ -1,9 +1,9 @@
 #include "bodies/VoxelBehaviour.h"
 
 #include "bodies/detail/LevelRoot.h"
+#include "combat/DamageSource.h"
+#include "combat/HitData.h"
 #include "fighters/CharacterController.h" // completes the owner handle of DamageSource
-#include "fighters/DamageSource.h"
-#include "fighters/HitData.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Renderers.h"

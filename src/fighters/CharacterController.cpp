@@ -2,9 +2,9 @@
 
 #include "bodies/BodyBehaviour.h"
 #include "bodies/BodyPartBehaviour.h"
+#include "combat/DamageSource.h"
 #include "data/GameConfig.h"
 #include "data/economy/ResourcesController.h"
-#include "fighters/DamageSource.h"
 #include "fighters/HealthBarBehaviour.h"
 #include "fighters/MovementBehaviour.h"
 #include "fighters/ProximityDetector.h"

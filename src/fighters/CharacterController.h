@@ -1,9 +1,9 @@
 #pragma once
 // The brain of a fighter: builds its stats, wires its body, reacts to the match starting and
 // ending, turns it to face its opponent and plays hit feedback.
+#include "combat/HitData.h"
 #include "fighters/CharData.h"
 #include "fighters/FighterData.h"
-#include "fighters/HitData.h"
 #include "platform/event/Event.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"

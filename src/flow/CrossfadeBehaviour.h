@@ -1,9 +1,9 @@
 #pragma once
 // The full-screen colour cover that hides a level swap: it fades in, the level changes behind
 // it, and it fades out again.
+#include "platform/scene/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
-#include "platform/tween/Color.h"
 
 #include <functional>
 

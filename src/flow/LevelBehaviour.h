@@ -1,8 +1,8 @@
 #pragma once
 // Base of every loaded level: announces its start and completion and applies its sky.
 #include "platform/event/Event.h"
+#include "platform/scene/Color.h"
 #include "platform/scene/Component.h"
-#include "platform/tween/Color.h"
 
 #include <functional>
 #include <optional>

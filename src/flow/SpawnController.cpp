@@ -1,7 +1,7 @@
 #include "flow/SpawnController.h"
 
-#include "fighters/WeaponBehaviour.h"
-#include "fighters/WeaponData.h"
+#include "combat/WeaponBehaviour.h"
+#include "combat/WeaponData.h"
 #include "flow/SpawnPointData.h"
 #include "foundation/VanObjectPoolManager.h"
 #include "platform/scene/GameObject.h"

@@ -1,7 +1,7 @@
 #include "analytics/VanAnalyticsSettings.h"
 
-#include "platform/prefs/TempDir.h"
 #include "platform/services/AnalyticsServices.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

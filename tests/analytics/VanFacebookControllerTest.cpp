@@ -2,10 +2,10 @@
 
 #include "backend/VanGmIDFAController.h"
 #include "foundation/DebugModeOn.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/services/OutsideSdks.h"
 #include "platform/services/ServiceRecorder.h"
 #include "platform/time/Time.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 #include <string>

@@ -19,10 +19,10 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/OutsideSdks.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "backend/VanGmSettingsFile.h"
 
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <fstream>

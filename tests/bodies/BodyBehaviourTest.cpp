@@ -2,9 +2,9 @@
 // and what they take with them, weapons, steering and the forces on the ragdoll root.
 #include "BodyFixture.h"
 #include "bodies/animation/AnimationBehaviour.h"
+#include "combat/WeaponBehaviour.h"
+#include "combat/WeaponData.h"
 #include "fighters/MovementBehaviour.h"
-#include "fighters/WeaponBehaviour.h"
-#include "fighters/WeaponData.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Puppet.h"
 #include "platform/time/Time.h"

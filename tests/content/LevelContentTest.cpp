@@ -1,7 +1,7 @@
 // The authored fight content: what it holds, and how a wrong file is reported.
 #include "content/levels/LevelContent.h"
 
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <functional>

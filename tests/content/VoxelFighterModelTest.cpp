@@ -4,8 +4,8 @@
 
 #include "content/bodies/VoxelFighterTemplates.h"
 #include "platform/json/Json.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/Templates.h"
+#include "support/EngineFixture.h"
 
 #include <fstream>
 #include <functional>

@@ -76,7 +76,7 @@ int RunTool(std::vector<std::string> args, std::string* outText = nullptr, std::
 }
 
 TEST(CommandLine, BadFlagsAndValuesExitWithTwoAndAReason) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     const std::string data = (dir.Path() / "data").string();
     const std::vector<std::vector<std::string>> cases = {
         {"--port", "70000"},
@@ -111,7 +111,7 @@ TEST(CommandLine, HelpExitsWithZero) {
 }
 
 TEST(CommandLine, ServesOnAPickedPortUntilStoppedThenDumps) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     const std::string data = (dir.Path() / "data").string();
     SharedOutput buffer;
     std::ostream out(&buffer);
@@ -160,7 +160,7 @@ TEST(CommandLine, ServesOnAPickedPortUntilStoppedThenDumps) {
 }
 
 TEST(CommandLine, ConfigFileSetsWhatInitializeHandsOut) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     const std::filesystem::path data = dir.Path() / "data";
     std::filesystem::create_directories(data);
     std::ofstream(data / "config.json") << R"({"qualitySetting": 6, "abTestId": 0,
@@ -191,7 +191,7 @@ TEST(CommandLine, ConfigFileSetsWhatInitializeHandsOut) {
 }
 
 TEST(CommandLine, UnusableConfigOrMissingRecordsExitWithOne) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     const std::filesystem::path data = dir.Path() / "data";
     std::filesystem::create_directories(data);
     for (const char* config : {"[1]", "{\"qualitySetting\": 11}", "{\"gameSettings\": 3}", "{\"typo\": 1}"}) {

@@ -2,10 +2,10 @@
 
 #include "DevServer.h"
 #include "FormFields.h"
+#include "support/TempDir.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -15,27 +15,6 @@
 #include <string>
 
 namespace gmdev::testing {
-
-// A fresh directory under the system's temporary directory, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gm-devserver-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            _path = pattern;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 // The three fields every call starts with.
 inline FormFields CommonFields(int gameId = 42) {
@@ -118,10 +97,10 @@ protected:
     }
 
     httplib::Client& Client() { return *_client; }
-    const TempDir& Dir() const { return _dir; }
+    const testsupport::TempDir& Dir() const { return _dir; }
 
 private:
-    TempDir _dir;
+    testsupport::TempDir _dir;
     std::unique_ptr<DevServer> _server;
     std::unique_ptr<httplib::Client> _client;
 };

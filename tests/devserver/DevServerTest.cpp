@@ -460,7 +460,7 @@ TEST_F(DevServerEndpoints, RecordsSurviveARestartOnTheSameDirectory) {
 }
 
 TEST(DevServerStart, RefusesUnusableOptions) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     struct Case {
         std::function<void(DevServerOptions&)> adjust;
         const char* mentions;

@@ -57,7 +57,7 @@ bool Verifies(const fs::path& ca, const fs::path& server, const std::string& nam
 }
 
 TEST(LocalCertificates, CreatesACaAndAServerCertificateForLoopback) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     std::string error;
     const auto files = LocalCertificates::Ensure(dir.Path(), {}, error);
     ASSERT_TRUE(files) << error;
@@ -80,7 +80,7 @@ TEST(LocalCertificates, CreatesACaAndAServerCertificateForLoopback) {
 }
 
 TEST(LocalCertificates, KeepsUsableFilesAndReissuesOnlyTheServerCertificateForNewNames) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     std::string error;
     ASSERT_TRUE(LocalCertificates::Ensure(dir.Path(), {}, error)) << error;
     const std::string ca = Read(dir.Path() / "ca.pem");
@@ -101,7 +101,7 @@ TEST(LocalCertificates, KeepsUsableFilesAndReissuesOnlyTheServerCertificateForNe
 }
 
 TEST(LocalCertificates, UnreadableFilesAreKeptAsideAndReplaced) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     std::string error;
     ASSERT_TRUE(LocalCertificates::Ensure(dir.Path(), {}, error)) << error;
     std::ofstream(dir.Path() / "ca.pem") << "not a certificate";

@@ -1,8 +1,8 @@
 #include "fighters/HealthBarBehaviour.h"
 
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Renderers.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "fighters/InputController.h"
 
 #include "foundation/CoroutineController.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiFactory.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #include "fighters/ProximityDetector.h"
 
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

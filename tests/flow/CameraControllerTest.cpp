@@ -4,8 +4,8 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/FollowOffset.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "flow/ConfettiBehaviour.h"
 
 #include "platform/fx/ParticleSystem.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "flow/CrossfadeBehaviour.h"
 
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Image.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "flow/FakeCursor.h"
 
 #include "content/levels/GameScene.h"
-#include "platform/ui/Canvas.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

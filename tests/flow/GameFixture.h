@@ -12,7 +12,6 @@
 #include "flow/MatchController.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Random.h"
@@ -21,6 +20,7 @@
 #include "screens/FaceOffPanel.h"
 #include "screens/ScreenBindings.h"
 #include "screens/navigation/Nav.h"
+#include "support/TempDir.h"
 
 #include <functional>
 #include <gtest/gtest.h>

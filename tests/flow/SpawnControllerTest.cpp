@@ -1,12 +1,12 @@
 #include "flow/SpawnController.h"
 
-#include "fighters/WeaponBehaviour.h"
-#include "fighters/WeaponData.h"
+#include "combat/WeaponBehaviour.h"
+#include "combat/WeaponData.h"
 #include "flow/SpawnPointData.h"
 #include "foundation/VanObjectPoolManager.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Random.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,8 +1,8 @@
 #include "flow/TimeBehaviour.h"
 
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

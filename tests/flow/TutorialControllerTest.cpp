@@ -4,12 +4,12 @@
 #include "flow/DragTutorial.h"
 #include "flow/HoldTutorial.h"
 #include "flow/TapTutorial.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "foundation/DebugModeOn.h"
 #include "foundation/EnumeratorExtensions.h"
 #include "foundation/VanCoroutine.h"
-#include "platform/scene/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "foundation/InternetConnectionController.h"
 
 #include "platform/device/Device.h"
-#include "platform/scene/EngineFixture.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

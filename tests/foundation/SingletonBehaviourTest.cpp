@@ -1,6 +1,6 @@
 #include "foundation/SingletonBehaviour.h"
 
-#include "platform/scene/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

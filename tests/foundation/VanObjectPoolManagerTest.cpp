@@ -3,7 +3,7 @@
 #include "foundation/CoroutineController.h"
 #include "foundation/DebugModeOn.h"
 #include "foundation/ObjectPoolExtensions.h"
-#include "platform/scene/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

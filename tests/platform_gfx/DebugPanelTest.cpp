@@ -1,4 +1,3 @@
-#include "platform/scene/EngineFixture.h"
 #include "platform/services/DebugOptionRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -7,6 +6,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiFactory.h"
 #include "platform_gfx/Desktop.h"
+#include "support/EngineFixture.h"
 
 #include <SDL.h>
 #include <imgui.h>

@@ -6,7 +6,6 @@
 #include "platform/camera/FollowOffset.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/device/Device.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/Renderers.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiFactory.h"
+#include "support/EngineFixture.h"
 
 #include <cstdlib>
 #include <filesystem>

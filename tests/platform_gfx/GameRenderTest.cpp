@@ -19,7 +19,6 @@
 #include "platform/camera/Camera.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Renderers.h"
@@ -37,6 +36,7 @@
 #include "screens/InGamePanel.h"
 #include "screens/ScreenBindings.h"
 #include "screens/navigation/Nav.h"
+#include "support/TempDir.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 // An engine on the manual clock plus an open window (the offscreen driver when there is no
 // display) with a current GL context, for drawing tests.
-#include "platform/scene/EngineFixture.h"
 #include "platform_gfx/Window.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Colour helpers for screens and effects.
 #include "bodies/animation/Gradient.h"
-#include "platform/tween/Color.h"
+#include "platform/scene/Color.h"
 #include "platform/tween/Sequence.h"
 
 namespace platform {

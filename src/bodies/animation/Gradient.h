@@ -1,6 +1,6 @@
 #pragma once
 // A colour gradient as content authors it: colour keys at times 0 to 1, in time order.
-#include "platform/tween/Color.h"
+#include "platform/scene/Color.h"
 
 #include <vector>
 

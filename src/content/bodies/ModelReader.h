@@ -1,7 +1,7 @@
 #pragma once
 // Typed values read at JSON paths of a content file, with messages that name the place.
+#include "platform/scene/Color.h"
 #include "platform/scene/Math.h"
-#include "platform/tween/Color.h"
 
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>

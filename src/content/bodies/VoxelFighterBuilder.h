@@ -1,7 +1,7 @@
 #pragma once
 // Builds a voxel fighter's object tree from its model.
 #include "content/bodies/VoxelFighterModel.h"
-#include "platform/tween/Color.h"
+#include "platform/scene/Color.h"
 
 #include <map>
 #include <string>

@@ -4,9 +4,9 @@
 // hitting surfaces, the mounted weapons, and where the connector, detector and health bar sit.
 // Everything is given in model space: metres, feet on y = 0, facing +z, the fighter's left at -x.
 #include "bodies/BodyPart.h"
-#include "fighters/WeaponType.h"
+#include "combat/WeaponType.h"
+#include "platform/scene/Color.h"
 #include "platform/scene/Math.h"
-#include "platform/tween/Color.h"
 
 #include <filesystem>
 #include <map>

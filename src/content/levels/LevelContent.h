@@ -3,12 +3,12 @@
 // the level list (levels.json) and the arena with its weapons, props, cameras and presentation
 // (arena.json). Loading checks every value it reads; the first wrong one makes Load fail with a
 // line naming the file, the JSON path and what was expected there.
+#include "combat/WeaponData.h"
 #include "content/bodies/VoxelFighterBuilder.h"
 #include "fighters/FighterData.h"
-#include "fighters/WeaponData.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/scene/Color.h"
 #include "platform/scene/Math.h"
-#include "platform/tween/Color.h"
 
 #include <filesystem>
 #include <map>

@@ -2,12 +2,12 @@
 
 #include "bodies/BodyBehaviour.h"
 #include "bodies/Destructible.h"
+#include "combat/WeaponBehaviour.h"
 #include "content/bodies/FighterLayers.h"
 #include "content/bodies/VoxelFighterBuilder.h"
 #include "content/levels/RigFollower.h"
 #include "fighters/EnemyController.h"
 #include "fighters/PlayerController.h"
-#include "fighters/WeaponBehaviour.h"
 #include "flow/CameraController.h"
 #include "flow/ConfettiBehaviour.h"
 #include "flow/MatchController.h"

@@ -3,9 +3,9 @@
 // and its lens says how it sees. The main camera is the one the renderer draws with; a
 // CameraBrain on the same object drives it from the virtual cameras.
 #include "platform/camera/CameraState.h"
+#include "platform/scene/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
-#include "platform/tween/Color.h"
 
 #include <vector>
 

@@ -4,9 +4,9 @@
 // asked not to. Particles live in world space and are drawn by the renderer (ParticleSource).
 // Simulation uses the frame's scaled time (unscaled when asked) and the seeded random service,
 // so a seed replays the same particles. A running effect allocates nothing per frame.
+#include "platform/scene/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Renderers.h"
-#include "platform/tween/Color.h"
 
 #include <vector>
 

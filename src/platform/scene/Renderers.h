@@ -2,9 +2,9 @@
 // What the windowed renderer draws, attached to scene objects as plain data. Each renderer
 // registers itself while it is enabled and active, so drawing walks short lists instead of the
 // scene; headless runs carry the same components and draw nothing.
+#include "platform/scene/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
-#include "platform/tween/Color.h"
 
 #include <vector>
 

@@ -11,7 +11,7 @@
 //
 // Records are pooled and no frame allocates once the pool has grown to the number of tweens in
 // use; the callbacks given at creation are stored, never rebuilt per frame.
-#include "platform/tween/Color.h"
+#include "platform/scene/Color.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenTypes.h"

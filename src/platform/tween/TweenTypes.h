@@ -1,7 +1,7 @@
 #pragma once
 // Small value types shared by the tween manager, its handles and its shortcuts.
+#include "platform/scene/Color.h"
 #include "platform/scene/Math.h"
-#include "platform/tween/Color.h"
 
 #include <cstdint>
 #include <functional>

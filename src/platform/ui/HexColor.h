@@ -1,7 +1,7 @@
 #pragma once
 // Colours for the UI: linear RGBA in [0, 1] as x, y, z, w (the same type the tweens animate),
 // and the "#RRGGBB" notation used by content files and rich text.
-#include "platform/tween/Color.h"
+#include "platform/scene/Color.h"
 
 #include <string>
 #include <string_view>

@@ -1,15 +1,15 @@
 #include "content/screens/ScreenContent.h"
 
 #include "content/screens/ScreenTemplates.h"
-#include "platform/prefs/TempDir.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/UiDrawList.h"
 #include "screens/navigation/Nav.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>

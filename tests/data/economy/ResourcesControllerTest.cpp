@@ -1,8 +1,8 @@
 #include "data/economy/ResourcesController.h"
 
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Random.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,8 +1,8 @@
 #include "data/scientific/ScientificNumberAnimator.h"
 
 #include "platform/scene/Component.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "data/stats/TempStats.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,8 +2,8 @@
 #include "platform/anim/Animator.h"
 
 #include "platform/anim/HumanoidAnimations.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 using namespace platform;

@@ -1,8 +1,8 @@
 // The analytic two-bone solver and the look-at.
 #include "platform/anim/TwoBoneIk.h"
 
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
+#include "support/EngineFixture.h"
 
 #include <cmath>
 

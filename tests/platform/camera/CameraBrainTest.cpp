@@ -3,7 +3,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/FollowOffset.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/scene/EngineFixture.h"
+#include "support/EngineFixture.h"
 
 #include <gmock/gmock.h>
 

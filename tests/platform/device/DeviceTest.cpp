@@ -1,8 +1,8 @@
 #include "platform/device/Device.h"
 
 #include "platform/device/detail/Sha256.h"
-#include "platform/prefs/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/fx/ParticleSystem.h"
 
-#include "platform/scene/EngineFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace platform;
 

@@ -3,8 +3,8 @@
 #include "platform/http/HttpUrl.h"
 #include "platform/http/LoopbackServer.h"
 #include "platform/json/Json.h"
-#include "platform/prefs/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -4,8 +4,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/prefs/PrefsStore.h"
 
-#include "platform/prefs/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <cmath>
 #include <cstring>

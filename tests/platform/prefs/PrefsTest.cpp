@@ -1,8 +1,8 @@
 #include "platform/prefs/Prefs.h"
 
 #include "platform/prefs/DataDir.h"
-#include "platform/prefs/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <fstream>

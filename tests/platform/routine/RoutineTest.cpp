@@ -1,7 +1,7 @@
 #include "platform/routine/Routine.h"
 
 #include "platform/scene/Component.h"
-#include "platform/scene/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 #include <string>

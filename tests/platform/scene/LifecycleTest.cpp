@@ -1,5 +1,5 @@
 #include "platform/scene/Component.h"
-#include "platform/scene/EngineFixture.h"
+#include "support/EngineFixture.h"
 
 #include <cmath>
 #include <string>

@@ -1,9 +1,9 @@
 #include "platform/json/Json.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/services/AnalyticsServices.h"
 #include "platform/services/DebugOptionRegistry.h"
 #include "platform/services/OutsideSdks.h"
 #include "platform/services/ServiceRecorder.h"
+#include "support/EngineFixture.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
 #include "platform/tween/TransformTweens.h"
 
-#include "platform/scene/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenManager.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 // An engine with the reference-resolution screen and a fresh event system, for UI tests.
-#include "platform/scene/EngineFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiFactory.h"
+#include "support/EngineFixture.h"
 
 namespace testsupport {
 

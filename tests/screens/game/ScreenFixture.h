@@ -8,15 +8,15 @@
 #include "foundation/DebugModeOn.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "screens/ScreenBindings.h"
 #include "screens/navigation/Nav.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <memory>

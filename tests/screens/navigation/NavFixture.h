@@ -2,7 +2,6 @@
 // A scene with the three navigation managers under one canvas, a backdrop, and helpers to add
 // panels, popups and overlays; on the manual clock, with the loggers switched on and captured.
 #include "foundation/DebugModeOn.h"
-#include "platform/scene/EngineFixture.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/UiFactory.h"
 #include "screens/navigation/BlackenManager.h"
 #include "screens/navigation/Nav.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// The colour type that tweens animate: linear RGBA, each channel normally in [0, 1].
+// The colour of renderers, UI graphics and tweens: linear RGBA, each channel normally in [0, 1].
 #include <glm/glm.hpp>
 
 namespace platform {

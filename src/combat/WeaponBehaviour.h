@@ -1,6 +1,6 @@
 #pragma once
 // A weapon: a pickup lying in the arena, or a weapon model mounted (hidden) on a body.
-#include "fighters/WeaponData.h"
+#include "combat/WeaponData.h"
 #include "platform/scene/Component.h"
 
 #include <memory>

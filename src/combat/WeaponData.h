@@ -1,6 +1,6 @@
 #pragma once
 // An authored weapon definition: what a pickup gives the fighter who takes it.
-#include "fighters/WeaponType.h"
+#include "combat/WeaponType.h"
 
 #include <string>
 

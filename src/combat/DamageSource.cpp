@@ -1,9 +1,9 @@
-#include "fighters/DamageSource.h"
+#include "combat/DamageSource.h"
 
 #include "bodies/BodyBehaviour.h"
 #include "bodies/VoxelBehaviour.h"
+#include "combat/HitData.h"
 #include "fighters/CharacterController.h"
-#include "fighters/HitData.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"

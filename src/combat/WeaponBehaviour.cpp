@@ -1,4 +1,4 @@
-#include "fighters/WeaponBehaviour.h"
+#include "combat/WeaponBehaviour.h"
 
 #include "bodies/BodyBehaviour.h"
 #include "flow/SpawnPointData.h"

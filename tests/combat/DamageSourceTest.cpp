@@ -1,6 +1,6 @@
 #include "bodies/BodyFixture.h"
-#include "fighters/WeaponBehaviour.h"
-#include "fighters/WeaponData.h"
+#include "combat/WeaponBehaviour.h"
+#include "combat/WeaponData.h"
 #include "flow/SpawnPointData.h"
 #include "platform/physics/BoxCollider.h"
 
