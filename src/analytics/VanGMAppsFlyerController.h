@@ -12,7 +12,6 @@
 #include "platform/event/Event.h"
 #include "platform/services/OutsideSdks.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>

@@ -2,6 +2,8 @@
 
 #include "backend/VanGmHelper.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vantor {
 
 nlohmann::ordered_json ImpressionData::ToJson() const {

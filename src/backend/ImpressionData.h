@@ -1,7 +1,7 @@
 #pragma once
 // Ad impressions of one network and unit format, aggregated: JSON keys "g", "n", "f", "c", "r".
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace vantor {

@@ -1,5 +1,7 @@
 #include "backend/ImpressionDataContainer.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vantor {
 
 std::string ImpressionDataContainer::ToJson() const {

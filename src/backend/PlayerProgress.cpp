@@ -3,6 +3,8 @@
 #include "backend/VanGmHelper.h"
 #include "backend/detail/InvariantText.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vantor {
 
 PlayerProgress::PlayerProgress(std::string name) : stepName(std::move(name)) {

@@ -2,7 +2,7 @@
 // One session record: its unique key "k", the foreground seconds "d" and the impressions "i"
 // (the impression container's JSON text, "{}" when there were none).
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace vantor {

@@ -2,7 +2,7 @@
 // The effective game settings: built at start from the local switches and merged with the
 // server's copy (the JSON text under "gameSettings" of the initialize answer). The field names
 // are the keys of the server's copy.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 

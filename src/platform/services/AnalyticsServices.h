@@ -2,7 +2,7 @@
 // Stand-ins for the two analytics services the game reports to: GameAnalytics (custom user id,
 // initialize, design events) and the engine's own analytics service (an enabled switch from the
 // settings, custom events with parameters). Every call is recorded by ServiceRecorder.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace platform {

@@ -3,7 +3,7 @@
 // service and the advertising identifier. They behave as the game expects of the real ones
 // (callbacks arrive later, on the main thread, at the start of a frame) and record every call.
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace platform {
