@@ -1,6 +1,7 @@
 #include "platform/anim/AnimationSystem.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/log/Assert.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -23,10 +24,7 @@ std::vector<Entry>& Systems() {
 
 std::shared_ptr<AnimationSystem> AnimationSystem::Acquire() {
     Engine* engine = Engine::Current();
-    if (!engine) {
-        Log::Error("AnimationSystem: no engine is running");
-        std::terminate();
-    }
+    STOMPIX_ASSERT(engine, "AnimationSystem: no engine is running");
     auto& systems = Systems();
     for (auto& e : systems) {
         if (e.engine == engine) {

@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/log/Assert.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/BulletMath.h"
@@ -40,10 +41,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
     Engine* engine = Engine::Current();
-    if (!engine) {
-        Log::Error("PhysicsWorld: no engine is running");
-        std::terminate();
-    }
+    STOMPIX_ASSERT(engine, "PhysicsWorld: no engine is running");
     auto& worlds = Worlds();
     for (auto& r : worlds) {
         if (r.engine == engine) {

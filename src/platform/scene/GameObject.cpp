@@ -1,5 +1,6 @@
 #include "platform/scene/GameObject.h"
 
+#include "platform/log/Assert.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
@@ -13,10 +14,8 @@ namespace {
 
 Engine& RequireEngine() {
     Engine* e = Engine::Current();
-    if (!e) {
-        // Objects cannot exist without an engine; this is a programming error, not game input.
-        std::terminate();
-    }
+    // Objects cannot exist without an engine; this is a programming error, not game input.
+    STOMPIX_ASSERT(e, "GameObject: no engine is running");
     return *e;
 }
 
