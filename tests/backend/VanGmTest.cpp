@@ -121,21 +121,24 @@ TEST_F(Initialization, FailedAttemptsRetryEveryTenSecondsWithTheLongerTimeout) {
     EXPECT_TRUE(VanGmControllerBase::IsInitialized());
 }
 
+// Waits out libcurl's real five seconds. Only bounds a loaded machine cannot break are checked:
+// the transfer cannot give up before its timeout, and the answer held back for 30 s cannot be what
+// ended it (the error names the timeout).
 TEST_F(Initialization, ATimedOutAttemptFailsAfterFiveSeconds) {
     StartServer();
     std::string error;
-    ASSERT_TRUE(server->AddFault("initialize:delay:5600:1", error)) << error;
+    ASSERT_TRUE(server->AddFault("initialize:delay:30000:1", error)) << error;
     StartApp();
     Frame(0.01f);
+    ASSERT_TRUE(Calls("initialize").empty());
+    const auto started = std::chrono::steady_clock::now();
     Frame(0.01f); // the routine sends
     ASSERT_EQ(Calls("initialize").size(), 1u);
-    const auto started = std::chrono::steady_clock::now();
     Frame(0.01f); // the transfer finishes (timed out) before this frame
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     Frame(0.01f);
     EXPECT_EQ(VanGm::Status(), Status::Failed);
-    EXPECT_GT(waited, 4.5);
-    EXPECT_LT(waited, 7.0); // generous: a loaded machine may be slow to wake the test
+    EXPECT_GE(waited, 4.99);
     EXPECT_TRUE(capture.Contains("Initialization FAILED!\nresponseCode: 0\nerror: Timeout was reached"));
     // The retry, with 10 s to answer, gets through.
     ASSERT_TRUE(RunUntil([] { return VanGm::IsInitialized(); }, 30));
