@@ -13,6 +13,7 @@
 #include "foundation/VanLog.h"
 #include "platform/event/Event.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/StaticState.h"
 
 #include <map>
 #include <memory>
@@ -82,6 +83,7 @@ private:
 
     static inline bool _initialized = false;
     static inline std::vector<HeldReport> _heldReports;
+    static inline const bool _staticReset = platform::StaticState::Register("VanAnalyticsController", &Reset);
 
     std::map<SupportedAnalyticsTools, std::unique_ptr<VanAnalyticsConnectorBase>> _vantorAnalyticsConnectors;
 };

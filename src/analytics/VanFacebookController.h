@@ -6,6 +6,7 @@
 #include "backend/IDFAAuthorizationStatus.h"
 #include "foundation/VanLog.h"
 #include "platform/event/Event.h"
+#include "platform/scene/StaticState.h"
 
 namespace vantor {
 
@@ -34,8 +35,14 @@ public:
 
     static VanLog _log;
 
+    /// Forgets the subscription to the authorization (with the rest of the process-wide state;
+    /// the event it was on is cleared there too).
+    static void ResetStatics() { _authorizationToken = {}; }
+
 private:
     static inline platform::EventToken _authorizationToken;
+    static inline const bool _staticReset =
+        platform::StaticState::Register("VanFacebookController", &ResetStatics);
 };
 
 } // namespace vantor

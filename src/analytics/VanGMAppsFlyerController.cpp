@@ -15,6 +15,12 @@ namespace vantor {
 
 VanLog VanGMAppsFlyerController::Log("VanGMAppsFlyerController", DebugLevels::Debug);
 
+void VanGMAppsFlyerController::ResetStatics() {
+    _isAuthorizationInitiatedAtStart = false;
+    _isInitialAuthorization = false;
+    _authorizationCount = 0;
+}
+
 const std::vector<std::string> VanGMAppsFlyerController::_excludedFieldList = {
     "click_time",     "is_branded_link",   "ts",
     "agency",         "http_referrer",     "af_cpi",

@@ -10,6 +10,7 @@
 #include "foundation/SingletonBehaviour.h"
 #include "foundation/VanLog.h"
 #include "platform/event/Event.h"
+#include "platform/scene/StaticState.h"
 #include "platform/services/OutsideSdks.h"
 
 #include <string>
@@ -107,12 +108,18 @@ public:
 
     static VanLog Log;
 
+    /// Forgets the details of the last prompt (with the rest of the process-wide state).
+    static void ResetStatics();
+
 private:
     std::string _devToken;
     AppsFlyerUniversalLinkingConfig _universalLinkingConfig;
     bool _isDeeplinkCheckCompleted = false;
     std::string _afStatus;
     platform::EventToken _authorizationToken;
+
+    static inline const bool _staticReset =
+        platform::StaticState::Register("VanGMAppsFlyerController", &ResetStatics);
 };
 
 } // namespace vantor

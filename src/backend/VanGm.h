@@ -12,6 +12,7 @@
 #include "platform/event/Event.h"
 #include "platform/http/HttpForm.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/StaticState.h"
 
 #include <chrono>
 #include <cstdint>
@@ -149,6 +150,8 @@ private:
     static inline std::chrono::milliseconds _serverClientTimeDiff{0};
     static inline DateTime _serverTime{};
     static inline std::shared_ptr<VanGmConfig> _config;
+
+    static inline const bool _staticReset = platform::StaticState::Register("VanGm", &Reset);
 };
 
 } // namespace vantor

@@ -12,6 +12,7 @@
 #include "foundation/SingletonBehaviour.h"
 #include "foundation/VanLog.h"
 #include "platform/event/Event.h"
+#include "platform/scene/StaticState.h"
 
 #include <cstdint>
 #include <functional>
@@ -93,6 +94,8 @@ private:
     platform::EventToken _qualityToken;
 
     static inline bool _isInitialized = false;
+
+    static inline const bool _staticReset = platform::StaticState::Register("VanGmControllerBase", &Reset);
 };
 
 } // namespace vantor

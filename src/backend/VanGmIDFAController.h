@@ -7,6 +7,7 @@
 #include "backend/RemoteInt.h"
 #include "foundation/VanLog.h"
 #include "platform/event/Event.h"
+#include "platform/scene/StaticState.h"
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,8 @@ public:
 private:
     static inline std::function<void()> _callback;
     static inline vantor::IDFAAuthorizationStatus _status = vantor::IDFAAuthorizationStatus::NotNecessary;
+
+    static inline const bool _staticReset = platform::StaticState::Register("VanGmIDFAController", &Reset);
 };
 
 } // namespace vantor

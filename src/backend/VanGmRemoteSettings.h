@@ -4,6 +4,7 @@
 // while the backend cannot be reached.
 #include "backend/VanGm.h"
 #include "backend/VanRemoteSettingsProvider.h"
+#include "platform/scene/StaticState.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -57,6 +58,9 @@ private:
     platform::EventToken _initializedToken;
     platform::EventToken _statusToken;
     bool _fellBackThisRun = false;
+
+    static inline const bool _staticReset =
+        platform::StaticState::Register("VanGmRemoteSettings", &ClearSettings);
 };
 
 } // namespace vantor

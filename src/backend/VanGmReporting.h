@@ -11,6 +11,7 @@
 #include "foundation/VanLog.h"
 #include "platform/event/Event.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/StaticState.h"
 
 #include <functional>
 #include <memory>
@@ -89,6 +90,9 @@ private:
     std::unique_ptr<VanGmSessionReporting> _sessionReporting;
     platform::EventToken _advertisingIdToken;
     platform::EventToken _authorizationToken;
+
+    static inline const bool _staticReset =
+        platform::StaticState::Register("VanGmReporting", &ClearAppsFlyerAttributionParameters);
 };
 
 } // namespace vantor

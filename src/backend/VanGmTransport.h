@@ -14,6 +14,7 @@
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpRequestOptions.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/StaticState.h"
 
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ public:
 
     /// Drops the client this class created (if any) and every listener.
     static void Reset();
+
+private:
+    static inline const bool _staticReset = platform::StaticState::Register("VanGmTransport", &Reset);
 };
 
 } // namespace vantor

@@ -81,6 +81,11 @@ SROptions& SROptions::Current() {
     return current;
 }
 
+void SROptions::ResetStatics() {
+    Current().PropertyChanged.Clear();
+    Current().InterfacePropertyChangedEventHandler.Clear();
+}
+
 void SROptions::OnStartup() {
     platform::DebugOptionRegistry::Instance().Register(ContainerName, Current().Options());
 }

@@ -4,6 +4,7 @@
 // device's stored data. The panel (windowed or the command line) reads and drives them through
 // the debug-option registry only; the game's own code never calls them. Main thread only.
 #include "platform/event/Event.h"
+#include "platform/scene/StaticState.h"
 #include "platform/services/DebugOptionRegistry.h"
 
 #include <string>
@@ -32,6 +33,9 @@ public:
     /// Registers Current()'s options with the debug-option registry. Run by the engine once at
     /// start-up, after the first scene has loaded.
     static void OnStartup();
+    /// No subscriber to the container's notifications (with the rest of the process-wide state;
+    /// the registry's own reset drops its options).
+    static void ResetStatics();
     /// Raises PropertyChanged(this, name), then the standard notification with the same name.
     void OnPropertyChanged(const std::string& propertyName);
 
@@ -91,6 +95,8 @@ public:
 
 private:
     SROptions() = default;
+
+    static inline const bool _staticReset = platform::StaticState::Register("SROptions", &ResetStatics);
 };
 
 } // namespace stompix

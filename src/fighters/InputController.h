@@ -6,6 +6,7 @@
 #include "platform/event/Event.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Math.h"
+#include "platform/scene/StaticState.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/PointerHandlers.h"
 
@@ -56,6 +57,18 @@ public:
     static inline platform::Event<const platform::PointerEventData&> DragEnd;
     /// On release while active.
     static inline platform::Event<> PointerUp;
+    /// Not pressed, and no subscriber to any of the events above (with the rest of the process-wide state).
+    static void ResetStatics() {
+        IsPressed = false;
+        Pressed.Clear();
+        PointerDown.Clear();
+        DragBegin.Clear();
+        Dragging.Clear();
+        ScaledDragging.Clear();
+        DragInProgress.Clear();
+        DragEnd.Clear();
+        PointerUp.Clear();
+    }
 
     /// Scene set-up.
     void SetJoystick(platform::Joystick* joystick);
@@ -106,6 +119,7 @@ private:
     bool _idle = false;
     std::optional<platform::PointerEventData> _cachedEvent;
     std::optional<platform::PointerEventData> _lastBeginEvent;
+    static inline const bool _staticReset = platform::StaticState::Register("InputController", &ResetStatics);
 };
 
 } // namespace stompix

@@ -4,6 +4,7 @@
 #include "fighters/CharacterController.h"
 #include "platform/event/Event.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/StaticState.h"
 
 namespace platform {
 class Joystick;
@@ -18,6 +19,8 @@ class PlayerController : public CharacterController {
 public:
     /// Raised on every hit the player's body takes (the in-game panel flashes red).
     static inline platform::Event<> OnTakeDamage;
+    /// Clears the class's events (with the rest of the process-wide state).
+    static void ResetStatics() { OnTakeDamage.Clear(); }
 
     /// 5 x the stored power upgrade level + 5 (10 to 105 before CharData's clamp).
     static int GetPower();
@@ -50,6 +53,8 @@ private:
     bool _isMoving = false;
     bool _playerSubscribed = false;
     platform::Ref<BodyBehaviour> _hitBody;
+    static inline const bool _staticReset =
+        platform::StaticState::Register("PlayerController", &ResetStatics);
 };
 
 } // namespace stompix

@@ -4,6 +4,7 @@
 #include "platform/event/Event.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/StaticState.h"
 
 #include <vector>
 
@@ -18,6 +19,11 @@ public:
     static inline platform::Event<> LaunchBegin;
     /// Raised when a sequence has finished.
     static inline platform::Event<> LaunchEnd;
+    /// Clears the class's events (with the rest of the process-wide state).
+    static void ResetStatics() {
+        LaunchBegin.Clear();
+        LaunchEnd.Clear();
+    }
     /// True when any confetti component listens.
     static bool SceneHasConfetti() { return !LaunchBegin.Empty(); }
     /// Raises LaunchBegin.
@@ -38,6 +44,8 @@ private:
     float _delayAfterSequence = 0;
     platform::RoutineHandle _confettiRoutine;
     platform::EventToken _launchToken;
+    static inline const bool _staticReset =
+        platform::StaticState::Register("ConfettiBehaviour", &ResetStatics);
 };
 
 } // namespace stompix

@@ -3,6 +3,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/StaticState.h"
 
 #include <functional>
 #include <vector>
@@ -22,6 +23,13 @@ struct CursorInput {
     static inline std::function<bool(char key)> KeyDown;
     /// Shows or hides the system cursor.
     static inline std::function<void(bool visible)> SetSystemCursorVisible;
+    /// Every entry empty (with the rest of the process-wide state).
+    static void ResetStatics() {
+        MousePosition = nullptr;
+        KeyDown = nullptr;
+        SetSystemCursorVisible = nullptr;
+    }
+    static inline const bool _staticReset = platform::StaticState::Register("CursorInput", &ResetStatics);
 };
 
 /// Follows the mouse every frame. K selects the previous cursor image and L the next (both

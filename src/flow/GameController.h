@@ -3,6 +3,7 @@
 // loads one level after another behind a cross-fade, forever.
 #include "foundation/SingletonBehaviour.h"
 #include "platform/event/Event.h"
+#include "platform/scene/StaticState.h"
 
 #include <functional>
 
@@ -14,6 +15,11 @@ public:
     static inline platform::Event<> InsufficientFundOccured;
     /// Raised with the new value whenever IsInitialized changes.
     static inline platform::Event<bool> Initialized;
+    /// Clears the class's events (with the rest of the process-wide state).
+    static void ResetStatics() {
+        InsufficientFundOccured.Clear();
+        Initialized.Clear();
+    }
 
     bool IsInitialized() const { return _isInitialized; }
     /// Setting the value it already has does nothing and raises nothing.
@@ -41,6 +47,7 @@ public:
 
 private:
     bool _isInitialized = false;
+    static inline const bool _staticReset = platform::StaticState::Register("GameController", &ResetStatics);
 };
 
 } // namespace stompix

@@ -3,6 +3,8 @@
 // with the backend controller's readiness gate, the level-progress reports and the first-level
 // analytics event; an entry left empty is skipped (the gate then opens at once), so the loop
 // also runs on its own, headless and in tests.
+#include "platform/scene/StaticState.h"
+
 #include <functional>
 
 namespace stompix {
@@ -16,13 +18,16 @@ struct GameLoopServices {
     /// Analytics: the first level ever played has ended.
     static inline std::function<void()> ReportFirstLevelCompleted;
 
-    /// Clears every entry (tests).
+    /// Clears every entry (with the rest of the process-wide state).
     static void Reset() {
         DoAfterBackendInitialized = nullptr;
         StartProgress = nullptr;
         StopProgress = nullptr;
         ReportFirstLevelCompleted = nullptr;
     }
+
+private:
+    static inline const bool _staticReset = platform::StaticState::Register("GameLoopServices", &Reset);
 };
 
 } // namespace stompix

@@ -5,6 +5,7 @@
 #include "platform/event/Event.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/StaticState.h"
 
 #include <functional>
 #include <string>
@@ -25,6 +26,11 @@ public:
     static inline platform::Event<> GameStarted;
     /// Raised once per level, when the player leaves the game-over screen.
     static inline platform::Event<bool> GameEnded;
+    /// Clears the class's events (with the rest of the process-wide state).
+    static void ResetStatics() {
+        GameStarted.Clear();
+        GameEnded.Clear();
+    }
 
     /// Scene set-up: the level names, played in order and then again from the first.
     void SetLevels(std::vector<std::string> levels) { _levelList = std::move(levels); }
@@ -59,6 +65,8 @@ private:
     std::vector<std::string> _levelList;
     platform::Ref<LevelBehaviour> _currentLevel;
     bool _completedSubscribed = false;
+    static inline const bool _staticReset =
+        platform::StaticState::Register("InGameController", &ResetStatics);
 };
 
 } // namespace stompix

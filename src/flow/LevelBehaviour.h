@@ -3,6 +3,7 @@
 #include "platform/event/Event.h"
 #include "platform/scene/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/StaticState.h"
 
 #include <functional>
 #include <optional>
@@ -17,6 +18,11 @@ public:
     static inline platform::Event<> Started;
     /// Raised by Complete after its delay, with whether the level was won.
     static inline platform::Event<bool> Completed;
+    /// Clears the class's events (with the rest of the process-wide state).
+    static void ResetStatics() {
+        Started.Clear();
+        Completed.Clear();
+    }
 
     /// The level's sky colour (template set-up); none keeps the camera's.
     void SetSkybox(std::optional<platform::Color> sky) { _skybox = sky; }
@@ -32,6 +38,7 @@ public:
 
 private:
     std::optional<platform::Color> _skybox;
+    static inline const bool _staticReset = platform::StaticState::Register("LevelBehaviour", &ResetStatics);
 };
 
 } // namespace stompix

@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/StaticState.h"
 
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
     /// The fight is over: true when the player won, and the winner (the player, or else the
     /// first enemy). Raised once per match.
     static inline platform::Event<bool, CharacterController*> Ended;
+    /// Clears the class's events (with the rest of the process-wide state).
+    static void ResetStatics() {
+        Started.Clear();
+        Ended.Clear();
+    }
 
     /// Scene set-up: the camera rig.
     void SetCameraController(CameraController* cameraController);
@@ -72,6 +78,7 @@ private:
     platform::Vec3 _rightRotate{0, -30, 0};
     bool _isInitialized = false;
     bool _registered = false;
+    static inline const bool _staticReset = platform::StaticState::Register("MatchController", &ResetStatics);
 };
 
 } // namespace stompix

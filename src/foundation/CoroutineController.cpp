@@ -116,6 +116,12 @@ void CoroutineController::OnCoroutineFinished(VanCoroutine& handle, bool isStopp
     CoroutineFinished.Invoke(*keep, false);
 }
 
+void CoroutineController::ResetStatics() {
+    ResetRegistry();
+    CoroutineStarted.Clear();
+    CoroutineFinished.Clear();
+}
+
 void CoroutineController::ResetRegistry() {
     // Moved out first: destroying a routine's frame may call back into the runner.
     auto dying = std::move(Coroutines);

@@ -17,6 +17,7 @@
 #include "foundation/VanLog.h"
 #include "platform/event/Event.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/StaticState.h"
 
 #include <concepts>
 #include <functional>
@@ -114,6 +115,10 @@ public:
     static Registry Coroutines;
     static VanLog Log;
 
+    /// Forgets every registration and every subscriber of the two events (with the rest of the
+    /// process-wide state).
+    static void ResetStatics();
+
 private:
     friend class CoroutineWorker;
     static void GuardedStart(platform::Routine&& routine, std::string key, bool overrideIfExists,
@@ -121,6 +126,9 @@ private:
     static void OnCoroutineFinished(VanCoroutine& handle, bool isStopped);
     /// Forgets every registration (the host that ran them is gone).
     static void ResetRegistry();
+
+    static inline const bool _staticReset =
+        platform::StaticState::Register("CoroutineController", &ResetStatics);
 };
 
 } // namespace vantor

@@ -7,6 +7,7 @@
 #include "platform/device/NetworkReachability.h"
 #include "platform/event/Event.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/StaticState.h"
 
 #include <functional>
 
@@ -53,6 +54,9 @@ private:
     static inline platform::NetworkReachability _internetReachability =
         platform::NetworkReachability::NotReachable;
     static inline bool _isInitialized = false;
+
+    static inline const bool _staticReset =
+        platform::StaticState::Register("InternetConnectionController", &Reset);
 };
 
 } // namespace vantor

@@ -4,6 +4,7 @@
 // handed to the engine log at the severity of its level, provided the process-wide switch
 // IsDebugModeOn is on. Main thread only.
 #include "foundation/DebugLevels.h"
+#include "platform/scene/StaticState.h"
 
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ public:
     /// Master switch of every logger; while false nothing is ever written. Off by default; the
     /// game's command line (--log-debug) turns it on.
     static inline bool IsDebugModeOn = false;
+    /// The switch back off (with the rest of the process-wide state).
+    static void ResetStatics() { IsDebugModeOn = false; }
 
     /// `componentName` names the owner in every line (may be empty); `debugLevel` is the threshold.
     VanLog(std::string componentName, DebugLevels debugLevel);
@@ -42,6 +45,8 @@ private:
     void ShowLog(std::string_view log, DebugLevels debugLevel, std::string_view prefix) const;
 
     std::string _componentName;
+
+    static inline const bool _staticReset = platform::StaticState::Register("VanLog", &ResetStatics);
 };
 
 } // namespace vantor

@@ -56,6 +56,12 @@ void CommonUiController::Shutdown() {
     s = Subscriptions{};
 }
 
+void CommonUiController::ResetStatics() {
+    Shutdown();
+    _openedAtStart = false;
+    _isInitial = false;
+}
+
 void CommonUiController::OnUpdateRequired() {
     if (vantor::PopupManager* popups = vantor::Nav::Popup()) {
         popups->Register(vantor::CommonContentTypes::UpdateRequiredPopup, vantor::NavigationType::Stack);

@@ -2,6 +2,8 @@
 // The start-up hook of the common screens: it registers the update-required popup when the
 // backend demands an update, and opens the tracking-consent overlay when the tracking controller
 // asks for it (after any overlay that is open has closed).
+#include "platform/scene/StaticState.h"
+
 #include <string>
 
 namespace stompix {
@@ -13,6 +15,8 @@ public:
     static void Initialize();
     /// Undoes Initialize (tests).
     static void Shutdown();
+    /// Shutdown, and forgets the last request (with the rest of the process-wide state).
+    static void ResetStatics();
 
     static void OnUpdateRequired();
     static void OnIDFACustomUiAuthorizationInitiated(bool openedAtStart, bool isInitial);
@@ -22,6 +26,8 @@ private:
     static void OpenConsentOverlay();
     static inline bool _openedAtStart = false;
     static inline bool _isInitial = false;
+    static inline const bool _staticReset =
+        platform::StaticState::Register("CommonUiController", &ResetStatics);
 };
 
 } // namespace stompix

@@ -5,6 +5,7 @@
 // component exists, then runs in the order it was made.
 #include "platform/event/Event.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/StaticState.h"
 #include "screens/FighterInfo.h"
 #include "screens/FighterInfoPanel.h"
 
@@ -18,6 +19,15 @@ public:
     static inline platform::Event<bool> OnFaceOffToggle;
     /// Raised by the challenge button, before the screen hides.
     static inline platform::Event<> ChallengeButtonPressed;
+    /// No subscribers and no live component (with the rest of the process-wide state).
+    static void ResetStatics() {
+        OnFaceOffToggle.Clear();
+        ChallengeButtonPressed.Clear();
+        _toggle.Clear();
+        _open.Clear();
+        _initialized.Clear();
+        _isInitialized = false;
+    }
 
     /// Shows the screen for the two fighters.
     static void Open(const FighterInfo& player, const FighterInfo& enemy);
@@ -48,6 +58,7 @@ private:
     platform::Ref<FighterInfoPanel> _playerInfo;
     platform::Ref<FighterInfoPanel> _enemyInfo;
     bool _channelsOpen = false;
+    static inline const bool _staticReset = platform::StaticState::Register("FaceOffPanel", &ResetStatics);
 };
 
 } // namespace stompix

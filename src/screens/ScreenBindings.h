@@ -10,6 +10,7 @@
 // also runs on its own, headless and in tests.
 #include "platform/event/Event.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/StaticState.h"
 
 #include <cstdint>
 #include <functional>
@@ -78,8 +79,11 @@ struct ScreenBindings {
     /// Plays a particle effect object (with its children).
     static inline std::function<void(platform::GameObject&)> PlayParticle;
 
-    /// Clears every entry (tests).
+    /// Clears every entry (with the rest of the process-wide state).
     static void Reset();
+
+private:
+    static inline const bool _staticReset = platform::StaticState::Register("ScreenBindings", &Reset);
 };
 
 } // namespace stompix

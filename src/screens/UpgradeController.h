@@ -4,6 +4,7 @@
 // offered: only after the first level and once the player has first held the price of a level.
 #include "platform/event/Event.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/StaticState.h"
 #include "screens/IncomeUpgradeButton.h"
 #include "screens/PowerUpgradeButton.h"
 #include "screens/SpeedUpgradeButton.h"
@@ -19,6 +20,12 @@ public:
     /// Raised after a speed purchase, with the new speed level.
     static inline platform::Event<int> SpeedUpgraded;
     static inline platform::Event<> IncomeUpgraded;
+    /// Clears the class's events (with the rest of the process-wide state).
+    static void ResetStatics() {
+        PowerUpgraded.Clear();
+        SpeedUpgraded.Clear();
+        IncomeUpgraded.Clear();
+    }
 
     /// Scene wiring: the three buttons (before the component wakes).
     void Bind(PowerUpgradeButton* powerButton, SpeedUpgradeButton* speedButton,
@@ -43,6 +50,8 @@ private:
     platform::Ref<SpeedUpgradeButton> _speedButton;
     platform::Ref<IncomeUpgradeButton> _incomeButton;
     std::vector<platform::Ref<UpgradeButton>> _upgradeButtons;
+    static inline const bool _staticReset =
+        platform::StaticState::Register("UpgradeController", &ResetStatics);
 };
 
 } // namespace stompix

@@ -60,6 +60,12 @@ StatDictionary& PlayerData::TmpStats() {
     return stats;
 }
 
+void PlayerData::ResetStatics() {
+    Stats().Clear();
+    AddStats(Stats());
+    TmpStats().Clear();
+}
+
 int PlayerData::CurrencyAmount() const {
     return GetInt(StatKeys::CurrencyAmount);
 }

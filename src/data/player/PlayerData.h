@@ -4,6 +4,7 @@
 // the value changes, and reaches the device at the store's next save pass. The properties may be
 // used only after PlayerStats::Initialize(PlayerData::Stats()).
 #include "data/stats/StatDictionary.h"
+#include "platform/scene/StaticState.h"
 
 namespace stompix {
 
@@ -22,6 +23,9 @@ public:
     static void AddStats(StatDictionary& stats);
     /// A second table for values that are not persisted; empty.
     static StatDictionary& TmpStats();
+    /// Both tables as first built, every stat at its default (with the rest of the process-wide
+    /// state).
+    static void ResetStatics();
 
     int CurrencyAmount() const;
     void SetCurrencyAmount(int value);
@@ -49,6 +53,8 @@ public:
 
 private:
     PlayerData() = default;
+
+    static inline const bool _staticReset = platform::StaticState::Register("PlayerData", &ResetStatics);
 };
 
 } // namespace stompix

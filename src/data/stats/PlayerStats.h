@@ -18,6 +18,7 @@
 #include "foundation/VanLog.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/StaticState.h"
 
 #include <cstdint>
 #include <string>
@@ -96,7 +97,7 @@ public:
 
     static const SaveCounters& Counters();
     /// Forgets the table, stops the periodic save and clears the counters and the set of reported
-    /// keys (engine teardown, tests).
+    /// keys (with the rest of the process-wide state, tests).
     static void Shutdown();
 
     /// Component "PlayerStats", threshold Info: the load and save lines are debug lines and never
@@ -106,6 +107,8 @@ public:
 private:
     friend class detail::StatAccess<PlayerStats>;
     static StatDictionary& Table();
+
+    static inline const bool _staticReset = platform::StaticState::Register("PlayerStats", &Shutdown);
 };
 
 } // namespace stompix

@@ -22,6 +22,11 @@ public:
     /// Adds a stat under a new key; throws std::invalid_argument for a key already present or a
     /// null stat.
     void Add(std::string key, std::unique_ptr<BaseStat> stat);
+    /// Removes every stat.
+    void Clear() {
+        _entries.clear();
+        _index.clear();
+    }
     /// Builds and adds a stat of kind S; returns it.
     template <class S, class... A>
     S& Emplace(std::string key, A&&... args) {

@@ -5,6 +5,7 @@
 #include "data/stats/StatDictionary.h"
 #include "data/stats/detail/StatAccess.h"
 #include "foundation/VanLog.h"
+#include "platform/scene/StaticState.h"
 
 #include <string_view>
 
@@ -19,12 +20,14 @@ public:
     /// Component "PlayerStats", threshold Info, like the persistent store's.
     static vantor::VanLog Log;
 
-    /// Forgets the table (tests).
+    /// Forgets the table (with the rest of the process-wide state, tests).
     static void Shutdown();
 
 private:
     friend class detail::StatAccess<TempStats>;
     static StatDictionary& Table();
+
+    static inline const bool _staticReset = platform::StaticState::Register("TempStats", &Shutdown);
 };
 
 } // namespace stompix

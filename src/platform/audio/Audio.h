@@ -2,6 +2,8 @@
 // The program's sound, as game code sees it: a master volume and named one-shot sounds
 // ("hit", "coin", "button"). The windowed app installs the output that plays them; without one
 // (headless runs, tests) requests are only counted. Main thread only.
+#include "platform/scene/StaticState.h"
+
 #include <functional>
 #include <string>
 
@@ -25,8 +27,11 @@ public:
     /// Installs the output; nullptr removes it.
     static void SetOutput(Output output);
 
-    /// Volume 1, no output, count 0 (tests).
+    /// Volume 1, no output, count 0 (with the rest of the process-wide state).
     static void Reset();
+
+private:
+    static inline const bool _staticReset = StaticState::Register("Audio", &Reset);
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // layer, the app's start-up and tests. Main thread only.
 #include "platform/device/NetworkReachability.h"
 #include "platform/device/RuntimePlatform.h"
+#include "platform/scene/StaticState.h"
 
 #include <filesystem>
 #include <optional>
@@ -97,8 +98,12 @@ public:
     static NetworkReachability ReachabilityFromRoutes(std::string_view ipv4Routes,
                                                       std::string_view ipv6Routes);
 
-    /// Forgets every value set or read, so the next call reads the system again (tests).
+    /// Forgets every value set or read, so the next call reads the system again (with the rest of
+    /// the process-wide state).
     static void Reset();
+
+private:
+    static inline const bool _staticReset = StaticState::Register("Device", &Reset);
 };
 
 } // namespace platform

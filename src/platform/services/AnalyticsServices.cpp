@@ -32,6 +32,10 @@ void GameAnalyticsService::NewDesignEvent(const std::string& eventName) {
         {{"eventName", eventName}, {"delivered", _initialized}, {"userId", _customId}});
 }
 
+void GameAnalyticsService::ResetStatics() {
+    Instance().Reset();
+}
+
 void GameAnalyticsService::Reset() {
     _customId.clear();
     _initialized = false;
@@ -40,6 +44,10 @@ void GameAnalyticsService::Reset() {
 EngineAnalyticsService& EngineAnalyticsService::Instance() {
     static EngineAnalyticsService service;
     return service;
+}
+
+void EngineAnalyticsService::ResetStatics() {
+    Instance() = EngineAnalyticsService();
 }
 
 void EngineAnalyticsService::CustomEvent(const std::string& eventName, const nlohmann::json& parameters) {

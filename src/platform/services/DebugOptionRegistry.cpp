@@ -10,6 +10,10 @@ DebugOptionRegistry& DebugOptionRegistry::Instance() {
     return registry;
 }
 
+void DebugOptionRegistry::ResetStatics() {
+    Instance().Clear();
+}
+
 void DebugOptionRegistry::Register(const std::string& container, std::vector<DebugOption> options) {
     for (auto& c : _containers) {
         if (c.name == container) {

@@ -3,6 +3,8 @@
 // read-only values, editable integers and buttons, each with a category, a display name and an
 // optional sort priority. The panel (windowed: the ImGui debug window; headless: the command
 // line) lists and drives them through this registry only.
+#include "platform/scene/StaticState.h"
+
 #include <functional>
 #include <limits>
 #include <optional>
@@ -52,7 +54,11 @@ public:
     /// The value of an option as text ("" for buttons).
     static std::string ValueText(const DebugOption& option);
 
+    /// Forgets every container (with the rest of the process-wide state).
+    static void ResetStatics();
+
 private:
+    static inline const bool _staticReset = StaticState::Register("DebugOptionRegistry", &ResetStatics);
     struct Container {
         std::string name;
         std::vector<DebugOption> options;

@@ -29,6 +29,10 @@ AttributionSdk& AttributionSdk::Instance() {
     return sdk;
 }
 
+void AttributionSdk::ResetStatics() {
+    Instance().Reset();
+}
+
 void AttributionSdk::Reset() {
     *this = AttributionSdk();
 }
@@ -174,6 +178,10 @@ SocialSdk& SocialSdk::Instance() {
     return sdk;
 }
 
+void SocialSdk::ResetStatics() {
+    Instance().Reset();
+}
+
 void SocialSdk::Reset() {
     *this = SocialSdk();
 }
@@ -213,6 +221,10 @@ PushService& PushService::Instance() {
     return service;
 }
 
+void PushService::ResetStatics() {
+    Instance() = PushService();
+}
+
 void PushService::Subscribe(const std::string& playerId, const std::string& token) {
     _playerId = playerId;
     _token = token;
@@ -222,6 +234,10 @@ void PushService::Subscribe(const std::string& playerId, const std::string& toke
 AdvertisingIdService& AdvertisingIdService::Instance() {
     static AdvertisingIdService service;
     return service;
+}
+
+void AdvertisingIdService::ResetStatics() {
+    Instance() = AdvertisingIdService();
 }
 
 void AdvertisingIdService::Set(const std::string& id, bool trackingEnabled) {

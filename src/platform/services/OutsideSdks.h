@@ -2,6 +2,8 @@
 // Stand-ins for the outside SDKs the game starts: the attribution SDK, the social SDK, the push
 // service and the advertising identifier. They behave as the game expects of the real ones
 // (callbacks arrive later, on the main thread, at the start of a frame) and record every call.
+#include "platform/scene/StaticState.h"
+
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -41,8 +43,11 @@ public:
     std::string GetAppsFlyerId();
     bool Started() const { return _started; }
     void Reset();
+    /// The program's instance as it started (with the rest of the process-wide state).
+    static void ResetStatics();
 
 private:
+    static inline const bool _staticReset = StaticState::Register("AttributionSdk", &ResetStatics);
     void LoadState();
     void SaveState();
     void Deliver();
@@ -73,8 +78,11 @@ public:
     /// Shows or hides the SDK's own screens (calls the hide callback).
     void SimulateOverlay(bool gameShown);
     void Reset();
+    /// The program's instance as it started (with the rest of the process-wide state).
+    static void ResetStatics();
 
 private:
+    static inline const bool _staticReset = StaticState::Register("SocialSdk", &ResetStatics);
     bool _initialized = false;
     bool _failNext = false;
     std::function<void(bool)> _onHide;
@@ -88,8 +96,11 @@ public:
     const std::string& PlayerId() const { return _playerId; }
     const std::string& PushToken() const { return _token; }
     void Subscribe(const std::string& playerId, const std::string& token);
+    /// The program's instance as it started (with the rest of the process-wide state).
+    static void ResetStatics();
 
 private:
+    static inline const bool _staticReset = StaticState::Register("PushService", &ResetStatics);
     std::string _playerId;
     std::string _token;
 };
@@ -104,8 +115,11 @@ public:
     void Request(Callback callback);
     /// The identifier answered (default: the zero id, as with limited ad tracking on desktop).
     void Set(const std::string& id, bool trackingEnabled);
+    /// The program's instance as it started (with the rest of the process-wide state).
+    static void ResetStatics();
 
 private:
+    static inline const bool _staticReset = StaticState::Register("AdvertisingIdService", &ResetStatics);
     std::string _id = "00000000-0000-0000-0000-000000000000";
     bool _trackingEnabled = false;
 };

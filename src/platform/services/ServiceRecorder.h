@@ -2,6 +2,8 @@
 // Records what the outside-service layers were asked to do, one JSON object per line, in
 // "events.jsonl" of the data directory, so a run can be inspected after it ends. Each line holds
 // the service, the call, the real time and the call's own fields.
+#include "platform/scene/StaticState.h"
+
 #include <deque>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -26,8 +28,12 @@ public:
     /// The most recent records (up to 1,000), oldest first; tests read them.
     const std::deque<nlohmann::json>& Recent() const { return _recent; }
     void ClearRecent() { _recent.clear(); }
+    /// Forgets the records kept in memory (with the rest of the process-wide state); the file and
+    /// the debug lines are the process's own and stay as they were set.
+    static void ResetStatics() { Instance().ClearRecent(); }
 
 private:
+    static inline const bool _staticReset = StaticState::Register("ServiceRecorder", &ResetStatics);
     std::ofstream _file;
     std::deque<nlohmann::json> _recent;
     bool _debugLines = false;

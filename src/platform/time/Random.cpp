@@ -35,7 +35,8 @@ struct Generator {
         s[3] = Rotl(s[3], 45);
         return result;
     }
-    Generator() { Init(0x5EED); }
+    static constexpr uint64_t InitialSeed = 0x5EED;
+    Generator() { Init(InitialSeed); }
 };
 
 Generator& G() {
@@ -62,6 +63,9 @@ void Random::InitState(uint64_t seed) {
 }
 uint64_t Random::Seed() {
     return G().seed;
+}
+void Random::Reset() {
+    G().Init(Generator::InitialSeed);
 }
 uint64_t Random::NextU64() {
     return G().Next();

@@ -2,6 +2,8 @@
 // The one seeded random service. Every random choice of the game goes through it, so one seed
 // replays one game exactly. The generator and the distributions are our own, so a seed gives the
 // same sequence with every compiler and standard library.
+#include "platform/scene/StaticState.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,6 +15,9 @@ public:
     /// Reseeds the process-wide generator.
     static void InitState(uint64_t seed);
     static uint64_t Seed();
+    /// The generator as the program started it, before any InitState (with the rest of the
+    /// process-wide state).
+    static void Reset();
 
     /// Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive);
@@ -33,6 +38,9 @@ public:
         int i = Index(v.size());
         return i < 0 ? nullptr : &v[static_cast<size_t>(i)];
     }
+
+private:
+    static inline const bool _staticReset = StaticState::Register("Random", &Reset);
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@
 // Records are pooled and no frame allocates once the pool has grown to the number of tweens in
 // use; the callbacks given at creation are stored, never rebuilt per frame.
 #include "platform/scene/Color.h"
+#include "platform/scene/StaticState.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenTypes.h"
@@ -76,12 +77,15 @@ public:
     /// steps count as 0. Calls from inside a tween callback are ignored.
     static void Update(float scaledDt, float unscaledDt);
 
-    /// Drops every tween without running any callback (engine shutdown, tests). Handles read as
-    /// gone afterwards.
+    /// Drops every tween without running any callback (engine shutdown, the process-wide state's
+    /// reset, tests). Handles read as gone afterwards.
     static void Clear();
     /// Grows the record pool to `records` so that creating that many tweens allocates no
     /// records.
     static void Reserve(int records);
+
+private:
+    static inline const bool _staticReset = StaticState::Register("TweenManager", &Clear);
 };
 
 } // namespace platform

@@ -41,6 +41,10 @@ EventSystem& EventSystem::Current() {
     return system;
 }
 
+void EventSystem::ResetStatics() {
+    Current() = EventSystem();
+}
+
 std::vector<GameObject*> EventSystem::RaycastAll(Vec2 position) const {
     std::vector<UiDrawItem> items;
     UiDrawList::Collect(items);

@@ -19,6 +19,7 @@
 //   - move while not pressed (a mouse hovering): enter/exit only.
 //   - leave: the pointer is gone (a finger lifted, the mouse left the window): exits.
 // Screen positions are pixels, origin bottom-left, y up.
+#include "platform/scene/StaticState.h"
 #include "platform/ui/PointerEventData.h"
 
 #include <map>
@@ -64,8 +65,13 @@ public:
 
     /// Forgets every pointer without sending events (tests, scene changes).
     void Reset();
+    /// The program's event system as it started: no pointers, every setting at its default (with
+    /// the rest of the process-wide state).
+    static void ResetStatics();
 
 private:
+    static inline const bool _staticReset = StaticState::Register("EventSystem", &ResetStatics);
+
     struct PointerState {
         PointerEventData data;
         bool eligibleForClick = false;

@@ -3,6 +3,7 @@
 // them from the window (and again on every resize); headless runs and tests set them by hand.
 // Screen space has its origin at the bottom-left corner, x to the right and y up, in pixels.
 #include "platform/event/Event.h"
+#include "platform/scene/StaticState.h"
 
 namespace platform {
 
@@ -19,11 +20,14 @@ public:
     static void SetSize(int width, int height);
     /// Sets the density; negative values are stored as 0 ("unknown").
     static void SetDpi(float dpi);
-    /// Back to the defaults above (tests).
+    /// Back to the defaults above (with the rest of the process-wide state).
     static void Reset();
 
     /// Raised after the size changed, with the new width and height.
     static Event<int, int>& SizeChanged();
+
+private:
+    static inline const bool _staticReset = StaticState::Register("Screen", &Reset);
 };
 
 } // namespace platform

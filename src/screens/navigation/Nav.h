@@ -2,6 +2,7 @@
 // The static access point to the scene's navigation: its three managers and the back button.
 // A manager is found by searching the loaded scenes the first time it is asked for, and again
 // whenever the remembered one has been destroyed.
+#include "platform/scene/StaticState.h"
 #include "screens/navigation/NavigationClock.h"
 #include "screens/navigation/OverlayManager.h"
 #include "screens/navigation/PanelManager.h"
@@ -24,11 +25,13 @@ public:
 
     /// When the back button last asked to quit (the minimum time point until then).
     static NavigationClock::TimePoint LastQuitRequested() { return _lastQuitRequested; }
-    /// Forgets the remembered managers and the quit request (tests, new scenes).
+    /// Forgets the remembered managers and the quit request (new scenes, and with the rest of the
+    /// process-wide state).
     static void Reset();
 
 private:
     static inline NavigationClock::TimePoint _lastQuitRequested = NavigationClock::MinValue();
+    static inline const bool _staticReset = platform::StaticState::Register("Nav", &Reset);
 };
 
 } // namespace vantor
