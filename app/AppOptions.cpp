@@ -25,6 +25,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     uint64_t seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random service (default: from the clock)");
     cli.add_option("--data-dir", out.dataDir, "Directory for stored preferences, logs and records");
+    cli.add_option("--content-dir", out.contentDir,
+                   "Directory of the game's content (default: share/stompix beside the program's folder)");
     cli.add_flag("--log-debug", out.logDebug, "Write the debug log lines of every component");
     cli.add_flag("--realtime", out.realtime, "Headless: pace frames to the wall clock");
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to this file");

@@ -12,6 +12,7 @@ struct AppOptions {
     int64_t frames = -1;          // -1: until quit
     std::optional<uint64_t> seed; // none: picked from the clock and logged
     std::string dataDir;          // empty: the default data directory
+    std::string contentDir;       // empty: share/stompix beside the program's folder
     bool logDebug = false;
     bool realtime = false;  // headless: pace frames to the wall clock
     std::string screenshot; // windowed/offscreen: write a PNG after the last frame

@@ -14,9 +14,6 @@
 //   most 1.2).
 // The Debian benchmark library is a debug build; the figures are times measured here.
 #include "content/levels/GameScene.h"
-#include "data/player/PlayerData.h"
-#include "data/stats/PlayerStats.h"
-#include "data/stats/StatDictionary.h"
 #include "fighters/CharacterController.h"
 #include "fighters/PlayerController.h"
 #include "fighters/ProximityDetector.h"
@@ -28,14 +25,10 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/Proxy.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/time/Random.h"
 #include "platform/time/Time.h"
-#include "platform/ui/EventSystem.h"
-#include "screens/navigation/Nav.h"
+#include "session/GameSession.h"
 #include "support/BulletClone.h"
 
 #include <algorithm>
@@ -75,30 +68,33 @@ const stompix::GameScene::Content& Content() {
     return content;
 }
 
-// The game with a fresh player record in a temporary folder.
-struct HeadlessGame {
-    HeadlessGame() {
-        dir = std::filesystem::temp_directory_path() / ("stompix-fight-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        store = PrefsStore::Open(dir / PrefsStore::FileName);
-        Prefs::Bind(store.get());
-        vantor::Nav::Reset();
-        EventSystem::Current().Reset();
-        Random::InitState(11);
-        // A record of this game's own, so that every game starts from a new player.
-        stompix::PlayerData::AddStats(stats);
-        stompix::PlayerStats::Initialize(stats);
-        stompix::GameScene::Install(engine, Content());
-        engine.Boot(stompix::GameScene::Name);
-        bot = GameObject::Create("Bot")->AddComponent<stompix::HeadlessBot>();
+// A fresh folder for one game's player record, gone with it.
+struct BenchDataDir {
+    BenchDataDir() {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
     }
-    ~HeadlessGame() {
-        engine.Shutdown();
-        stompix::PlayerStats::Shutdown();
-        Prefs::Bind(nullptr);
-        vantor::Nav::Reset();
-        std::filesystem::remove_all(dir);
+    ~BenchDataDir() { std::filesystem::remove_all(path); }
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("stompix-fight-bench-" + std::to_string(::getpid()));
+};
+
+// The game as the app starts it headless, with a fresh player record, the bot as the player.
+struct HeadlessGame {
+    HeadlessGame() : session(Options(dir.path)), engine(session.Engine()) {
+        std::string error;
+        if (!session.Start(error) || !session.Boot()) {
+            std::fprintf(stderr, "the game did not start: %s\n", error.c_str());
+            std::abort();
+        }
+        bot = session.AddBot(false);
+    }
+    static stompix::GameSessionOptions Options(const std::filesystem::path& dir) {
+        stompix::GameSessionOptions options;
+        options.dataDir = dir;
+        options.content = Content();
+        options.seed = 11;
+        return options;
     }
     stompix::MatchController* Match() const {
         stompix::InGameController* game = stompix::InGameController::Instance();
@@ -111,10 +107,9 @@ struct HeadlessGame {
                match->Player()->Detector() && match->Player()->Detector()->IsInitialized();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<PrefsStore> store;
-    stompix::StatDictionary stats;
-    Engine engine;
+    BenchDataDir dir;
+    stompix::GameSession session;
+    Engine& engine;
     stompix::HeadlessBot* bot = nullptr;
 };
 

@@ -34,11 +34,11 @@ TEST(InGameController, LevelsRepeatFromTheFirstAfterTheLast) {
 TEST(GameController, TheGameWaitsForTheBackendGateAndDoAfterInitializedRunsOnce) {
     testsupport::TempDir dir;
     std::function<void()> pending;
-    GameLoopServices::DoAfterBackendInitialized = [&](std::function<void()> action) {
-        pending = std::move(action);
-    };
     {
         Game game(dir.Path(), 1);
+        GameLoopServices::DoAfterBackendInitialized = [&](std::function<void()> action) {
+            pending = std::move(action);
+        };
         game.Start(false);
         GameController* controller = GameController::Instance();
         ASSERT_NE(controller, nullptr);
@@ -62,18 +62,17 @@ TEST(GameController, TheGameWaitsForTheBackendGateAndDoAfterInitializedRunsOnce)
         GameController::Initialized.Unsubscribe(token);
         EXPECT_TRUE(game.WaitForFaceOff());
     }
-    GameLoopServices::Reset();
 }
 
 TEST(GameController, EachLevelStartsAndStopsProgressAndOnlyTheFirstReportsTheFirstLevel) {
     testsupport::TempDir dir;
     int starts = 0, firstLevel = 0;
     std::vector<int> stops;
-    GameLoopServices::StartProgress = [&] { ++starts; };
-    GameLoopServices::StopProgress = [&](int status) { stops.push_back(status); };
-    GameLoopServices::ReportFirstLevelCompleted = [&] { ++firstLevel; };
     {
         Game game(dir.Path(), 2);
+        GameLoopServices::StartProgress = [&] { ++starts; };
+        GameLoopServices::StopProgress = [&](int status) { stops.push_back(status); };
+        GameLoopServices::ReportFirstLevelCompleted = [&] { ++firstLevel; };
         game.Start();
         ASSERT_TRUE(game.PlayLevels(3));
         EXPECT_EQ(firstLevel, 1);
@@ -84,7 +83,6 @@ TEST(GameController, EachLevelStartsAndStopsProgressAndOnlyTheFirstReportsTheFir
         }
         EXPECT_GE(starts, 3);
     }
-    GameLoopServices::Reset();
 }
 
 TEST(GameController, TheRewardFollowsTheIncomeLevel) {

@@ -1,7 +1,7 @@
 #pragma once
-// The whole game as the app runs it headless: the real content, the main scene with its
-// screens, the player record on a real SQLite file in a temporary folder, the bot as the
-// player, on the manual clock with the app's fixed frame.
+// The whole game as the app runs it headless, through the app's own game session: the real
+// content, the main scene with its screens, the player record on a real SQLite file in a
+// temporary folder, the bot as the player, on the manual clock with the app's fixed frame.
 #include "content/levels/GameScene.h"
 #include "data/player/PlayerData.h"
 #include "data/stats/PlayerStats.h"
@@ -14,17 +14,16 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/time/Random.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
 #include "screens/FaceOffPanel.h"
-#include "screens/ScreenBindings.h"
-#include "screens/navigation/Nav.h"
+#include "session/GameSession.h"
 #include "support/TempDir.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace gametest {
 
@@ -43,37 +42,21 @@ class Game {
 public:
     static constexpr float Frame = 1.0f / 60.0f;
 
-    /// A fresh record in `dir` (kept between two Games on the same folder).
-    explicit Game(const std::filesystem::path& dir, uint64_t seed) {
-        vantor::Nav::Reset();
-        platform::Screen::Reset();
-        platform::EventSystem::Current().Reset();
-        stompix::ScreenBindings::Reset();
-        _store = platform::PrefsStore::Open(dir / platform::PrefsStore::FileName);
-        platform::Prefs::Bind(_store.get());
-        platform::Random::InitState(seed);
-        // A record table of this game's own, read from this folder's store.
-        stompix::PlayerData::AddStats(_stats);
-        stompix::PlayerStats::Initialize(_stats);
-        stompix::GameScene::Install(engine, SharedContent());
-    }
-    ~Game() {
-        engine.Shutdown();
-        stompix::PlayerStats::Shutdown();
-        platform::Prefs::Bind(nullptr);
-        stompix::ScreenBindings::Reset();
-        vantor::Nav::Reset();
-        platform::EventSystem::Current().Reset();
+    /// A started session with a fresh record in `dir` (kept between two Games on the same folder):
+    /// the app's own headless start-up, the scene installed and not yet loaded.
+    explicit Game(const std::filesystem::path& dir, uint64_t seed)
+        : _session(Options(dir, seed)), engine(_session.Engine()) {
+        std::string error;
+        EXPECT_TRUE(_session.Start(error)) << error;
     }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
     /// Boots the scene; with `bot` the bot plays.
     void Start(bool bot = true, bool upgrades = false) {
-        ASSERT_TRUE(engine.Boot(stompix::GameScene::Name));
+        ASSERT_TRUE(_session.Boot());
         if (bot) {
-            this->bot = platform::GameObject::Create("Bot")->AddComponent<stompix::HeadlessBot>();
-            this->bot->BuyUpgrades = upgrades;
+            this->bot = _session.AddBot(upgrades);
         }
     }
     /// Frames until `done` holds or `maxFrames` have run; whether it held.
@@ -82,7 +65,7 @@ public:
             if (done()) {
                 return true;
             }
-            engine.Frame(Frame);
+            _session.Frame(Frame);
         }
         return done();
     }
@@ -107,12 +90,20 @@ public:
         return level ? level->gameObject().GetComponentInChildren<stompix::MatchController>(true) : nullptr;
     }
 
-    platform::Engine engine;
-    stompix::HeadlessBot* bot = nullptr;
-
 private:
-    std::unique_ptr<platform::PrefsStore> _store;
-    stompix::StatDictionary _stats;
+    static stompix::GameSessionOptions Options(const std::filesystem::path& dir, uint64_t seed) {
+        stompix::GameSessionOptions options;
+        options.dataDir = dir;
+        options.content = SharedContent();
+        options.seed = seed;
+        return options;
+    }
+
+    stompix::GameSession _session;
+
+public:
+    platform::Engine& engine;
+    stompix::HeadlessBot* bot = nullptr;
 };
 
 } // namespace gametest

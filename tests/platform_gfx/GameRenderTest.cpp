@@ -11,19 +11,12 @@
 //
 // Set STOMPIX_SCREENSHOT_DIR to keep the pictures (faceoff.png, fight.png), drawn at twice the
 // size; the pictures of a failed test (and its scene alone) are kept in the temporary folder.
-#include "content/levels/GameScene.h"
-#include "data/stats/PlayerStats.h"
 #include "fighters/EnemyController.h"
 #include "fighters/PlayerController.h"
-#include "platform/audio/Audio.h"
 #include "platform/camera/Camera.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Renderers.h"
-#include "platform/time/Random.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
@@ -34,8 +27,7 @@
 #include "screens/FaceOffPanel.h"
 #include "screens/GameOverPanel.h"
 #include "screens/InGamePanel.h"
-#include "screens/ScreenBindings.h"
-#include "screens/navigation/Nav.h"
+#include "session/GameSession.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -224,20 +216,18 @@ protected:
         return dir ? dir : "";
     }
 
+    // The app's own start-up (headless play's: no backend), the scene "Main", then the window.
+    static stompix::GameSessionOptions SessionOptions(const std::filesystem::path& dir) {
+        stompix::GameSessionOptions options;
+        options.dataDir = dir;
+        options.seed = 1;
+        return options;
+    }
+
     void SetUp() override {
-        vantor::Nav::Reset();
-        Screen::Reset();
-        EventSystem::Current().Reset();
-        _multiTouch = EventSystem::Current().MultiTouchEnabled(); // the game's input hub turns it off
-        stompix::ScreenBindings::Reset();
-        _store = PrefsStore::Open(_dir.Path() / PrefsStore::FileName);
-        Prefs::Bind(_store.get());
-        Random::InitState(1);
-        // The app's own start-up: the content, the scene "Main", then the window.
-        stompix::GameScene::Content content;
-        ASSERT_EQ(stompix::GameScene::Load(content), "");
-        stompix::GameScene::Install(engine, content);
-        ASSERT_TRUE(engine.Boot(stompix::GameScene::Name));
+        std::string error;
+        ASSERT_TRUE(_session.Start(error)) << error;
+        ASSERT_TRUE(_session.Boot());
 
         platform_gfx::DesktopOptions options;
         options.window.width = Width();
@@ -246,7 +236,6 @@ protected:
         options.window.vsync = false;
         options.window.offscreenWithoutDisplay = true;
         options.sound = false;
-        std::string error;
         ASSERT_TRUE(desktop.Open(engine, options, error)) << error;
     }
     void TearDown() override {
@@ -254,15 +243,7 @@ protected:
             Keep(std::filesystem::temp_directory_path().string(), "stompix-game-render-", true);
         }
         desktop.Close();
-        engine.Shutdown();
-        stompix::PlayerStats::Shutdown();
-        Prefs::Bind(nullptr);
-        stompix::ScreenBindings::Reset();
-        vantor::Nav::Reset();
-        EventSystem::Current().Reset();
-        EventSystem::Current().SetMultiTouchEnabled(_multiTouch);
-        Screen::Reset();
-        Audio::Reset();
+        _session.Teardown();
     }
 
     // Runs frames the way the app does for a screenshot: the real loop on the fixed step.
@@ -429,13 +410,12 @@ protected:
     }
 
     testsupport::TempDir _dir;
-    std::unique_ptr<PrefsStore> _store;
-    Engine engine;
+    stompix::GameSession _session{SessionOptions(_dir.Path())};
+    Engine& engine = _session.Engine();
     platform_gfx::Desktop desktop;
     RgbaImage full;
     RgbaImage scene;
     std::string _name;
-    bool _multiTouch = true;
 };
 
 stompix::FaceOffPanel* FaceOff() {

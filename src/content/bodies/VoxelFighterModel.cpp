@@ -1,5 +1,6 @@
 #include "content/bodies/VoxelFighterModel.h"
 
+#include "content/ContentDir.h"
 #include "content/bodies/ModelReader.h"
 #include "platform/json/Json.h"
 
@@ -576,7 +577,7 @@ std::string VoxelFighterModel::Load(const std::filesystem::path& file, VoxelFigh
 }
 
 std::filesystem::path VoxelFighterModel::DefaultPath() {
-    return std::filesystem::path(STOMPIX_CONTENT_DIR) / "bodies" / "voxel_humanoid.json";
+    return PathIn(ContentDir::Default());
 }
 
 std::string VoxelFighterModel::LoadDefault(VoxelFighterModel& out) {

@@ -162,9 +162,14 @@ struct VoxelFighterModel {
     static std::string Load(const std::filesystem::path& file, VoxelFighterModel& out);
     /// As Load, from text; `fileName` only names the source in messages.
     static std::string Parse(const std::string& text, const std::string& fileName, VoxelFighterModel& out);
-    /// The game's model: content/bodies/voxel_humanoid.json.
+    /// The game's model: bodies/voxel_humanoid.json in the program's content folder
+    /// (ContentDir::Default()).
     static std::string LoadDefault(VoxelFighterModel& out);
     static std::filesystem::path DefaultPath();
+    /// The game's model file in the content folder `contentDir`.
+    static std::filesystem::path PathIn(const std::filesystem::path& contentDir) {
+        return contentDir / "bodies" / "voxel_humanoid.json";
+    }
 };
 
 } // namespace stompix

@@ -1,5 +1,6 @@
 #include "content/levels/GameScene.h"
 
+#include "content/ContentDir.h"
 #include "content/levels/LevelTemplates.h"
 #include "content/screens/ScreenTemplates.h"
 #include "data/economy/EconomyController.h"
@@ -10,10 +11,10 @@
 #include "flow/CrossfadeBehaviour.h"
 #include "flow/DragTutorial.h"
 #include "flow/FakeCursor.h"
-#include "flow/HoldTutorial.h"
-#include "flow/TapTutorial.h"
 #include "flow/GameController.h"
+#include "flow/HoldTutorial.h"
 #include "flow/InGameController.h"
+#include "flow/TapTutorial.h"
 #include "flow/TimeBehaviour.h"
 #include "flow/TutorialController.h"
 #include "platform/camera/Camera.h"
@@ -184,16 +185,21 @@ platform::GameObject* GameScene::AddFakeCursor() {
 }
 
 std::string GameScene::Load(Content& out) {
+    return Load(out, ContentDir::Default());
+}
+
+std::string GameScene::Load(Content& out, const std::filesystem::path& contentDir) {
     auto levels = std::make_shared<LevelContent>();
-    if (std::string e = levels->LoadDefault(); !e.empty()) {
+    if (std::string e = levels->Load(LevelContent::DirectoryIn(contentDir)); !e.empty()) {
         return e;
     }
     auto fighter = std::make_shared<VoxelFighterModel>();
-    if (std::string e = VoxelFighterModel::LoadDefault(*fighter); !e.empty()) {
+    if (std::string e = VoxelFighterModel::Load(VoxelFighterModel::PathIn(contentDir), *fighter);
+        !e.empty()) {
         return e;
     }
     auto screens = std::make_shared<ScreenContent>();
-    if (std::string e = screens->LoadDefault(); !e.empty()) {
+    if (std::string e = screens->Load(ScreenContent::DirectoryIn(contentDir)); !e.empty()) {
         return e;
     }
     out.levels = std::move(levels);

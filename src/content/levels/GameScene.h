@@ -7,6 +7,7 @@
 #include "content/screens/ScreenContent.h"
 #include "platform/scene/Engine.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,10 @@ public:
         std::shared_ptr<const ScreenContent> screens;
     };
 
-    /// Reads the content folders (levels, the voxel fighter, screens). Empty on success, otherwise
-    /// the first problem, naming the file, the JSON path and what was expected.
+    /// Reads the content below `contentDir` (levels, the voxel fighter, screens). Empty on
+    /// success, otherwise the first problem, naming the file, the JSON path and what was expected.
+    static std::string Load(Content& out, const std::filesystem::path& contentDir);
+    /// Load from the program's content folder (ContentDir::Default()).
     static std::string Load(Content& out);
     /// Registers the screen, level, weapon and effect templates and the scene "Main".
     static void Install(platform::Engine& engine, const Content& content);

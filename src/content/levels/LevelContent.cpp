@@ -1,5 +1,6 @@
 #include "content/levels/LevelContent.h"
 
+#include "content/ContentDir.h"
 #include "content/ContentFile.h"
 #include "platform/json/Json.h"
 #include "platform/ui/HexColor.h"
@@ -325,7 +326,7 @@ void ReadTutorial(Reader& r, TutorialDefinition& tutorial) {
 } // namespace
 
 std::filesystem::path LevelContent::DefaultDirectory() {
-    return std::filesystem::path(STOMPIX_CONTENT_DIR) / "levels";
+    return DirectoryIn(ContentDir::Default());
 }
 
 std::string LevelContent::LoadDefault() {

@@ -122,9 +122,13 @@ public:
     /// Reads the three files below `directory`. Empty on success, otherwise the first problem
     /// ("levels.json: levels[3].enemies[0]: unknown enemy \"bob\"").
     std::string Load(const std::filesystem::path& directory);
-    /// Load from the game's content folder (content/levels).
+    /// Load from the levels folder of the program's content folder (ContentDir::Default()).
     std::string LoadDefault();
     static std::filesystem::path DefaultDirectory();
+    /// The levels folder of the content folder `contentDir`.
+    static std::filesystem::path DirectoryIn(const std::filesystem::path& contentDir) {
+        return contentDir / "levels";
+    }
 
     /// The enemy of that id, or nullptr.
     const FighterDefinition* Enemy(const std::string& id) const;

@@ -1,5 +1,6 @@
 #include "content/screens/ScreenContent.h"
 
+#include "content/ContentDir.h"
 #include "content/ContentFile.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
@@ -180,7 +181,7 @@ void ReadSprite(Reader& r, const std::string& path, const std::string& name, pla
 } // namespace
 
 std::string ScreenContent::LoadDefault() {
-    return Load(std::filesystem::path(STOMPIX_CONTENT_DIR) / "screens");
+    return Load(DirectoryIn(ContentDir::Default()));
 }
 
 std::string ScreenContent::Load(const std::filesystem::path& directory) {

@@ -22,8 +22,12 @@ public:
     /// Reads the four files below `directory`. Empty on success, otherwise the first problem
     /// ("layout.json: elements.gameOver.claim.size: expected array of 2 numbers").
     std::string Load(const std::filesystem::path& directory);
-    /// Load from the game's content folder (content/screens).
+    /// Load from the screens folder of the program's content folder (ContentDir::Default()).
     std::string LoadDefault();
+    /// The screens folder of the content folder `contentDir`.
+    static std::filesystem::path DirectoryIn(const std::filesystem::path& contentDir) {
+        return contentDir / "screens";
+    }
 
     /// The element named `name`; a missing one is a content fault: logged, defaults used.
     const ElementStyle& Element(const std::string& name) const;

@@ -1,5 +1,6 @@
 #include "content/screens/ScreenContent.h"
 
+#include "content/ContentDir.h"
 #include "content/screens/ScreenTemplates.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -30,7 +31,7 @@ protected:
 
     /// A copy of the real content folder with one file replaced.
     fs::path CopyWith(const std::string& file, const std::string& text) {
-        const fs::path source = fs::path(STOMPIX_CONTENT_DIR) / "screens";
+        const fs::path source = ScreenContent::DirectoryIn(stompix::ContentDir::Default());
         for (const auto& entry : fs::directory_iterator(source)) {
             fs::copy_file(entry.path(), dir / entry.path().filename().string(),
                           fs::copy_options::overwrite_existing);
