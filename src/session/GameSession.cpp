@@ -141,6 +141,7 @@ bool GameSession::Start(std::string& error) {
         return false;
     }
     GameScene::Install(*_engine, *_options.content);
+    _ready = true;
     return true;
 }
 
@@ -173,7 +174,7 @@ bool GameSession::LoadServices(std::string& error) {
 }
 
 bool GameSession::Boot() {
-    if (!_started || _tornDown || _engine->Booted()) {
+    if (!_ready || _tornDown || _engine->Booted()) {
         return false;
     }
     if (!_engine->Boot(GameScene::Name)) {
@@ -194,7 +195,7 @@ HeadlessBot* GameSession::AddBot(bool buyUpgrades) {
 }
 
 void GameSession::Frame(float realDeltaSeconds) {
-    if (_started && !_tornDown) {
+    if (_ready && !_tornDown) {
         _engine->Frame(realDeltaSeconds);
     }
 }

@@ -72,13 +72,14 @@ public:
     /// the content, the analytics settings or the backend settings cannot be read (the file, the
     /// JSON path and what was expected). Call once.
     bool Start(std::string& error);
-    /// Loads the scene "Main", then creates the backend controller (when asked). False when the
-    /// scene did not load. Call once, after Start.
+    /// Loads the scene "Main", then creates the backend controller (when asked). False when Start
+    /// did not succeed or the scene did not load. Call once.
     bool Boot();
     /// Puts the bot in the player's place (headless play, tests, benchmarks); after Boot.
     HeadlessBot* AddBot(bool buyUpgrades);
 
-    /// Runs one frame of `realDeltaSeconds` of real time. Nothing before Start or after Teardown.
+    /// Runs one frame of `realDeltaSeconds` of real time. Nothing before a successful Start or
+    /// after Teardown.
     void Frame(float realDeltaSeconds);
     /// Whether the game has asked to end (the frame loop stops then).
     bool QuitRequested() const;
@@ -89,9 +90,6 @@ public:
 
     /// The engine of this session; valid from construction to Teardown.
     platform::Engine& Engine() { return *_engine; }
-    const GameSessionOptions& Options() const { return _options; }
-    bool Started() const { return _started; }
-    bool Booted() const { return _engine && _engine->Booted(); }
 
 private:
     bool LoadServices(std::string& error);
@@ -104,7 +102,8 @@ private:
     std::unique_ptr<platform::Engine> _engine;
     // The player record's table, this session's own: a second session starts from the defaults.
     StatDictionary _stats;
-    bool _started = false;
+    bool _started = false; // Start was called
+    bool _ready = false;   // Start succeeded: the scene is installed
     bool _tornDown = false;
 };
 
