@@ -96,7 +96,7 @@ bool Write(std::string_view key, const T& value) {
 vantor::VanLog PlayerStats::Log("PlayerStats", vantor::DebugLevels::Info);
 
 const std::string& PlayerStats::SaveRoutineKey() {
-    static const std::string key = "PlayerStats<SavePlayerStatsCoroutine>";
+    static const std::string key = "PlayerStats<SavePlayerStatsCoroutine(int)>";
     return key;
 }
 
@@ -134,9 +134,8 @@ void PlayerStats::Initialize(StatDictionary& stats) {
         platform::PrefsStore::Transaction transaction(Store());
         for (size_t i = 0; i < stats.Count(); ++i) {
             const std::string& key = stats.KeyAt(i);
-            if (Store().HasKey(key)) {
-                PopulateFromStoredPrefs(key);
-            } else {
+            // A value that cannot be used is replaced by the default as a missing one is.
+            if (!Store().HasKey(key) || !PopulateFromStoredPrefs(key)) {
                 SaveToStoredPrefs(key, stats.StatAt(i).GetStatType());
                 defaulted.push_back(i);
             }
@@ -177,68 +176,76 @@ void PlayerStats::Shutdown() {
     S().reported.clear();
 }
 
-void PlayerStats::PopulateFromStoredPrefs(std::string_view key) {
+bool PlayerStats::PopulateFromStoredPrefs(std::string_view key) {
     BaseStat& stat = Table().At(key);
     const StatType type = stat.GetStatType();
     PlayerStats::Log.Debug("Populating " + std::string(key));
     switch (type.Kind) {
     case StatKind::Int:
-        if (StoredKindIs(key, PrefKind::Int)) {
-            StatAs<IntStat>(stat).Restore(LoadValueFromStoredPrefs<int32_t>(key));
-            LogLoaded(stat.ValueText(), key, false);
+        if (!StoredKindIs(key, PrefKind::Int)) {
+            return false;
         }
-        return;
+        StatAs<IntStat>(stat).Restore(LoadValueFromStoredPrefs<int32_t>(key));
+        LogLoaded(stat.ValueText(), key, false);
+        return true;
     case StatKind::Float:
-        if (StoredKindIs(key, PrefKind::Float)) {
-            StatAs<FloatStat>(stat).Restore(LoadValueFromStoredPrefs<float>(key));
-            LogLoaded(stat.ValueText(), key, false);
+        if (!StoredKindIs(key, PrefKind::Float)) {
+            return false;
         }
-        return;
+        StatAs<FloatStat>(stat).Restore(LoadValueFromStoredPrefs<float>(key));
+        LogLoaded(stat.ValueText(), key, false);
+        return true;
     case StatKind::String:
-        if (StoredKindIs(key, PrefKind::String)) {
-            StatAs<StringStat>(stat).Restore(LoadValueFromStoredPrefs<std::string>(key));
-            LogLoaded(stat.ValueText(), key, false);
+        if (!StoredKindIs(key, PrefKind::String)) {
+            return false;
         }
-        return;
+        StatAs<StringStat>(stat).Restore(LoadValueFromStoredPrefs<std::string>(key));
+        LogLoaded(stat.ValueText(), key, false);
+        return true;
     case StatKind::ObservableList:
     case StatKind::ObservableDict:
     case StatKind::ObservableModel:
-        if (StoredKindIs(key, PrefKind::String)) {
-            if (StatAs<StringStat>(stat).Reconstruct(LoadValueFromStoredPrefs<std::string>(key))) {
-                LogLoaded(stat.ValueText(), key, false);
-            } else {
-                ReportUnusable(key, "cannot be read as " + type.Name);
-            }
+        if (!StoredKindIs(key, PrefKind::String)) {
+            return false;
         }
-        return;
+        if (!StatAs<StringStat>(stat).Reconstruct(LoadValueFromStoredPrefs<std::string>(key))) {
+            ReportUnusable(key, "cannot be read as " + type.Name);
+            return false;
+        }
+        LogLoaded(stat.ValueText(), key, false);
+        return true;
     case StatKind::Bool:
-        if (StoredKindIs(key, PrefKind::Bool)) {
-            StatAs<BoolStat>(stat).Restore(LoadValueFromStoredPrefs<bool>(key));
-            LogLoaded(stat.ValueText(), key, false);
+        if (!StoredKindIs(key, PrefKind::Bool)) {
+            return false;
         }
-        return;
+        StatAs<BoolStat>(stat).Restore(LoadValueFromStoredPrefs<bool>(key));
+        LogLoaded(stat.ValueText(), key, false);
+        return true;
     case StatKind::Long:
-        if (StoredKindIs(key, PrefKind::Long)) {
-            StatAs<LongStat>(stat).Restore(LoadValueFromStoredPrefs<int64_t>(key));
-            LogLoaded(stat.ValueText(), key, true);
+        if (!StoredKindIs(key, PrefKind::Long)) {
+            return false;
         }
-        return;
-    case StatKind::Date:
-        if (StoredKindIs(key, PrefKind::Long)) {
-            const int64_t stored = LoadValueFromStoredPrefs<int64_t>(key);
-            std::optional<DateTime> date = DateTime::FromTicks(stored);
-            if (!date) {
-                PlayerStats::Log.Debug("Incoming value was saved as Binary");
-                date = DateTime::FromBinary(stored);
-            }
-            if (!date) {
-                ReportUnusable(key, "is not a date (" + std::to_string(stored) + ")");
-                return;
-            }
-            StatAs<DateStat>(stat).Restore(date->Ticks);
-            LogLoaded(date->ToString(), key, true);
+        StatAs<LongStat>(stat).Restore(LoadValueFromStoredPrefs<int64_t>(key));
+        LogLoaded(stat.ValueText(), key, true);
+        return true;
+    case StatKind::Date: {
+        if (!StoredKindIs(key, PrefKind::Long)) {
+            return false;
         }
-        return;
+        const int64_t stored = LoadValueFromStoredPrefs<int64_t>(key);
+        std::optional<DateTime> date = DateTime::FromTicks(stored);
+        if (!date) {
+            PlayerStats::Log.Debug("Incoming value was saved as Binary");
+            date = DateTime::FromBinary(stored);
+        }
+        if (!date) {
+            ReportUnusable(key, "is not a date (" + std::to_string(stored) + ")");
+            return false;
+        }
+        StatAs<DateStat>(stat).Restore(date->Ticks);
+        LogLoaded(date->ToString(), key, true);
+        return true;
+    }
     case StatKind::Other:
         break;
     }

@@ -6,8 +6,9 @@
 // pass, never a mix.
 //
 // Loading takes stored values as they are (bounds apply from the next Set). A stored value of the
-// wrong kind under a known key (written by hand or by an older build), or container text that
-// cannot be read, is reported once as an engine warning and the stat keeps its default.
+// wrong kind under a known key (written by hand or by an older build), one the stored preferences
+// cannot read as its kind, or container text that cannot be read, is reported once as an engine
+// warning; the stat keeps its default, which is written back in place of the unusable value.
 //
 // Every operation other than Initialize throws std::logic_error before Initialize. An unknown key
 // throws std::out_of_range; a type other than the stat's own throws InvalidCastException. Main
@@ -65,8 +66,9 @@ public:
     /// SaveDirtyStats when `isPaused`; nothing on resume.
     static void OnPauseStateChanged(bool isPaused);
 
-    /// Loads one key from the stored preferences into its stat (see the class comment).
-    static void PopulateFromStoredPrefs(std::string_view key);
+    /// Loads one key from the stored preferences into its stat (see the class comment); false
+    /// when the stored value could not be used and the stat kept its default.
+    static bool PopulateFromStoredPrefs(std::string_view key);
     /// Writes one key's value with the stored kind of `type`; true when written.
     static bool SaveToStoredPrefs(std::string_view key, const StatType& type);
     /// The stored value under `key` for T = int32_t, float, std::string, bool or int64_t (the

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -31,11 +32,16 @@ public:
     /// Name of the preferences file inside the data directory.
     static constexpr const char* FileName = "prefs.sqlite";
 
-    /// Opens the store at `file`, creating it when absent. Never fails: a file that cannot be
-    /// opened or is not a valid preferences database is renamed to
-    /// "<file>.corrupt-<UTC time>" (its -wal and -shm companions alongside), one error naming both
-    /// files is logged and a fresh store is created. When no file can be created at all, the store
-    /// lives in memory for this run (logged as an error; IsPersistent() is false).
+    /// Opens the store at `file`, creating it when absent. Never fails, and says in one error line
+    /// whenever the store is not simply the file:
+    /// - a file shown to be damaged or foreign (not a database, a failed integrity check, a prefs
+    ///   table of another shape) is renamed to "<file>.corrupt-<UTC time>" (its -wal and -shm
+    ///   companions alongside) and a fresh store is created;
+    /// - a file that cannot be used now for a reason that may pass (no permission, a full or
+    ///   read-only disk, another program holding it) or that a newer version wrote is left
+    ///   untouched, and the store lives in memory for this run (IsPersistent() is false): it
+    ///   starts from the file's values when they can be read (not those of a newer version),
+    ///   empty otherwise.
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file);
     /// A store that is never written to disk (tests, and the fallback above).
     static std::unique_ptr<PrefsStore> OpenInMemory();
@@ -54,14 +60,15 @@ public:
     bool SetBool(std::string_view key, bool value);
 
     /// Getters return the stored value, or `defaultValue` when the key is absent or holds
-    /// another kind.
+    /// another kind. A row whose value does not fit its kind (text or a real under an int kind,
+    /// an int outside the kind's range, an unknown kind) reads as absent, and is reported once.
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     int64_t GetLong(std::string_view key, int64_t defaultValue = 0) const;
     bool GetBool(std::string_view key, bool defaultValue = false) const;
 
-    /// True when `key` holds a value of any kind.
+    /// True when `key` holds a usable value of any kind.
     bool HasKey(std::string_view key) const;
     /// The kind stored under `key`, nullopt when absent.
     std::optional<PrefKind> KindOf(std::string_view key) const;
@@ -103,8 +110,30 @@ public:
     const std::filesystem::path& SetAsideFile() const { return _setAside; }
 
 private:
+    // How opening a file went: usable, shown to be damaged or foreign, written by a newer
+    // version, or not usable now for a reason that may pass (permissions, a full or read-only
+    // disk, another program holding it).
+    enum class Verdict { Ok, Bad, Newer, Unavailable };
+
     PrefsStore() = default;
-    bool Initialize(const std::string& uri, std::string* reason);
+    static Verdict Classify(int rc);
+    static Verdict Failed(sqlite3* db, int rc, const char* step, std::string* reason);
+    static Verdict Check(sqlite3* db, std::string* reason);
+    static std::unique_ptr<PrefsStore> SetAsideAndStartFresh(const std::filesystem::path& file,
+                                                             const std::string& reason);
+    // Takes `db` over, checks it and prepares the statements.
+    Verdict Attach(sqlite3* db, bool onDisk, std::string* reason);
+    // Opens `file` for reading and writing.
+    Verdict OpenFile(const std::filesystem::path& file, std::string* reason);
+    // Copies what `file` holds into memory without writing to it.
+    Verdict CopyFile(const std::filesystem::path& file, std::string* reason);
+    int64_t Count() const;
+    // The kind of the row `statement` has stepped onto, or nullopt (reported once per key) when
+    // the row holds a value that does not fit its kind.
+    std::optional<PrefKind> UsableKind(sqlite3_stmt* statement, std::string_view key) const;
+    template <typename T, typename Read>
+    T ReadAs(std::string_view key, PrefKind kind, T fallback, Read read) const;
+    bool InLostTransaction() const;
     void Close();
     bool Put(std::string_view key, PrefKind kind, const std::function<int(sqlite3_stmt*)>& bindValue);
     bool Step(sqlite3_stmt* statement, std::string_view what);
@@ -121,6 +150,7 @@ private:
     std::filesystem::path _setAside;
     int _scopeDepth = 0;
     bool _scopeFailed = false;
+    mutable std::set<std::string, std::less<>> _reportedDamaged;
 };
 
 } // namespace platform

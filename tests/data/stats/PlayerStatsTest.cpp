@@ -235,14 +235,37 @@ TEST_F(PlayerStatsTest, StoredValueOfTheWrongKindIsReportedOnceAndTheDefaultKept
     EXPECT_EQ(log.Count("\"unlocked\""), 1);
     EXPECT_EQ(log.Count("\"best\" cannot be read as"), 1);
 
-    Init(); // a second load in the same run does not report again
-    EXPECT_EQ(log.Count("\"coins\""), 1);
-
-    // The next change replaces the stored value with one of the right kind.
-    PlayerStats::Set<int32_t>("coins", 8);
-    PlayerStats::SaveDirtyStats();
+    // The default is written back in place of what could not be used.
     EXPECT_EQ(Device()->KindOf("coins"), PrefKind::Int);
-    EXPECT_EQ(Device()->GetInt("coins"), 8);
+    EXPECT_EQ(Device()->GetInt("coins", -1), 0);
+    EXPECT_EQ(Device()->KindOf("unlocked"), PrefKind::String);
+
+    Init(); // a second load in the same run finds nothing to report
+    EXPECT_EQ(log.Count("\"coins\""), 1);
+}
+
+TEST_F(PlayerStatsTest, AStoredValueSQLiteHoldsAsAnotherTypeIsNotCoercedButReplaced) {
+    store->SetInt("placeholder", 0);
+    // Under the right kind, but not as the store writes it: text, a number past 32 bits, a real.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES ('coins', 1, 'abc'), ('league', 1, 4294967298), "
+                           "('upgrade', 1, 2.9)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Reopen();
+    testsupport::LogCapture log;
+    Init();
+    EXPECT_EQ(PlayerStats::Get<int32_t>("coins"), 0);
+    EXPECT_EQ(PlayerStats::Get<int32_t>("league"), -1);
+    EXPECT_EQ(PlayerStats::Get<int32_t>("upgrade"), 1);
+    EXPECT_EQ(log.Count("it reads as absent"), 3);
+    auto device = Device();
+    EXPECT_EQ(device->GetInt("coins", 7), 0);
+    EXPECT_EQ(device->GetInt("league", 7), -1);
+    EXPECT_EQ(device->GetInt("upgrade", 7), 1);
 }
 
 TEST_F(PlayerStatsTest, DateStoredInPackedFormLoadsItsTicks) {
@@ -275,6 +298,49 @@ TEST_F(PlayerStatsTest, AFailedPassWritesNothingAndKeepsTheStatsDirty) {
     PlayerStats::SaveDirtyStats();
     EXPECT_EQ(Device()->GetInt("coins"), 70);
     EXPECT_FALSE(Device()->GetBool("sound", true));
+}
+
+TEST_F(PlayerStatsTest, AWriteRefusedMidPassLeavesEveryStatOfThePassUnwritten) {
+    Init();
+    // ABORT fails only the statement, ROLLBACK ends the whole transaction under the store.
+    for (const char* raise : {"ABORT", "ROLLBACK"}) {
+        SCOPED_TRACE(raise);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        const std::string trigger =
+            std::string("DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE "
+                        "INSERT ON prefs WHEN NEW.key = 'sound' BEGIN SELECT RAISE(") +
+            raise + ", 'disk says no'); END";
+        ASSERT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        // Written in table order: coins before the refused sound, the name after it.
+        PlayerStats::Set<int32_t>("coins", 70);
+        PlayerStats::Set<bool>("sound", false);
+        PlayerStats::Set<std::string>("name", "Ada");
+        {
+            testsupport::LogCapture log;
+            PlayerStats::SaveDirtyStats();
+            EXPECT_TRUE(log.Contains("PlayerStats: saving 3 changed stats failed"));
+        }
+        auto device = Device();
+        EXPECT_EQ(device->GetInt("coins"), 0);
+        EXPECT_TRUE(device->GetBool("sound"));
+        EXPECT_EQ(device->GetString("name"), "Player");
+        EXPECT_TRUE(PlayerStats::Stats().At("coins").IsDirty());
+        EXPECT_TRUE(PlayerStats::Stats().At("name").IsDirty());
+
+        ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        PlayerStats::SaveDirtyStats();
+        device = Device();
+        EXPECT_EQ(device->GetInt("coins"), 70);
+        EXPECT_FALSE(device->GetBool("sound", true));
+        EXPECT_EQ(device->GetString("name"), "Ada");
+        // Back to the defaults for the next round.
+        PlayerStats::Set<int32_t>("coins", 0);
+        PlayerStats::Set<bool>("sound", true);
+        PlayerStats::Set<std::string>("name", "Player");
+        PlayerStats::SaveDirtyStats();
+    }
 }
 
 class UnknownStat : public BaseStat {

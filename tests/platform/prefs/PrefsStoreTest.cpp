@@ -4,11 +4,17 @@
 #include "support/TempDir.h"
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using platform::PrefKind;
@@ -38,6 +44,34 @@ protected:
 
     testsupport::TempDir _dir;
 };
+
+// Runs `sql` on `file` through a connection of its own.
+void Sql(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Runs `body` in a child process as someone the test's files are not made for: the user nobody
+// when the tests run as root (who passes every permission check), the same user otherwise. The
+// child's exit code comes back; one that takes longer than 20 s is stopped and counts as hung (-1).
+int RunAsStranger(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(100);
+        }
+        alarm(20);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 uint32_t Bits(float f) {
     uint32_t b;
@@ -241,12 +275,13 @@ TEST_F(PrefsStoreTest, BrokenFileIsKeptAsideAndReplaced) {
          }},
         {"a database with another prefs table",
          [](const std::filesystem::path& f) {
-             sqlite3* db = nullptr;
-             sqlite3_open(f.c_str(), &db);
-             sqlite3_exec(db,
-                          "CREATE TABLE prefs (name TEXT, data BLOB); INSERT INTO prefs VALUES ('x', 'y')",
-                          nullptr, nullptr, nullptr);
-             sqlite3_close(db);
+             Sql(f, "CREATE TABLE prefs (name TEXT, data BLOB); INSERT INTO prefs VALUES ('x', 'y')");
+         }},
+        // Same columns without the key: every save would add a row and reads return a stale one.
+        {"a look-alike prefs table without its key",
+         [](const std::filesystem::path& f) {
+             Sql(f,
+                 "CREATE TABLE prefs (key TEXT, kind INTEGER, value); INSERT INTO prefs VALUES ('c', 1, 5)");
          }},
     };
     for (const auto& c : cases) {
@@ -286,4 +321,144 @@ TEST_F(PrefsStoreTest, AFolderThatCannotHoldTheFileFallsBackToMemory) {
     EXPECT_EQ(log.Count("kept in memory"), 1);
     EXPECT_TRUE(store->SetInt("a", 1));
     EXPECT_EQ(store->GetInt("a"), 1);
+}
+
+TEST_F(PrefsStoreTest, AFileThatCannotBeUsedNowIsLeftAloneAndTheRunKeepsItsValuesInMemory) {
+    {
+        auto store = Open();
+        store->SetInt("PlayerLevel", 12);
+        store->SetString("name", "Ada");
+    }
+    const std::string original = ReadAll(File());
+
+    // Another program holds the file for itself: nothing can be read or written.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET kind = kind",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        testsupport::LogCapture log;
+        auto store = Open();
+        EXPECT_FALSE(store->IsPersistent());
+        EXPECT_EQ(store->GetInt("PlayerLevel", -1), -1);
+        EXPECT_TRUE(store->SetInt("PlayerLevel", 13));
+        EXPECT_EQ(log.Count("left untouched and preferences are kept in memory for this run"), 1);
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(Open()->GetInt("PlayerLevel"), 12);
+
+    // A file that can be read but not written: its values are there, nothing reaches it.
+    ASSERT_EQ(chmod(File().c_str(), 0444), 0);
+    ASSERT_EQ(chmod(_dir.Path().c_str(), 0555), 0);
+    const int readOnly = RunAsStranger([this] {
+        auto store = Open();
+        if (store->IsPersistent() || store->GetInt("PlayerLevel") != 12 ||
+            store->GetString("name") != "Ada") {
+            return 1;
+        }
+        return store->SetInt("PlayerLevel", 13) && store->GetInt("PlayerLevel") == 13 ? 0 : 2;
+    });
+    chmod(_dir.Path().c_str(), 0700);
+    chmod(File().c_str(), 0644);
+    EXPECT_EQ(readOnly, 0);
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_TRUE(ReadAll(File()) == original);
+}
+
+TEST_F(PrefsStoreTest, AnUnsearchableFolderNeitherHangsNorSetsTheFileAside) {
+    Open()->SetInt("coins", 5);
+    ASSERT_EQ(chmod(_dir.Path().c_str(), 0), 0);
+    const int code = RunAsStranger([this] {
+        auto store = Open();
+        return !store->IsPersistent() && store->SetInt("coins", 1) ? 0 : 1;
+    });
+    chmod(_dir.Path().c_str(), 0700);
+    EXPECT_EQ(code, 0) << "-1 is a hang";
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(Open()->GetInt("coins"), 5);
+}
+
+TEST_F(PrefsStoreTest, AFileOfANewerVersionIsRefusedAndKept) {
+    Open()->SetInt("coins", 5);
+    Sql(File(), "PRAGMA user_version=2");
+    const std::string original = ReadAll(File());
+    testsupport::LogCapture log;
+    {
+        auto store = Open();
+        EXPECT_FALSE(store->IsPersistent());
+        EXPECT_FALSE(store->HasKey("coins"));
+        store->SetInt("coins", 9);
+    }
+    EXPECT_EQ(log.Count("written by a newer version of the game (schema 2, this one reads 1)"), 1);
+    EXPECT_TRUE(ReadAll(File()) == original);
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(PrefsStoreTest, AValueThatDoesNotFitItsKindReadsAsAbsentAndIsReportedOnce) {
+    Open()->SetInt("placeholder", 0);
+    Sql(File(),
+        "INSERT INTO prefs VALUES ('textInt', 1, 'abc'), ('wideInt', 1, 4294967298), "
+        "('realInt', 1, 2.9), ('twoBool', 5, 2), ('nullString', 3, NULL), ('blobString', 3, x'00'), "
+        "('wideFloat', 2, 4294967296), ('realLong', 4, 1.5), ('oddKind', 9, 1), ('textKind', 'x', 1)");
+    testsupport::LogCapture log;
+    auto store = Open();
+    const struct {
+        const char* key;
+        const char* report;
+    } cases[] = {
+        {"textInt", "holds text where int belongs"},
+        {"wideInt", "holds the number 4294967298 where int belongs"},
+        {"realInt", "holds the real number 2.900000 where int belongs"},
+        {"twoBool", "holds the number 2 where bool belongs"},
+        {"nullString", "holds nothing (NULL) where string belongs"},
+        {"blobString", "holds binary data where string belongs"},
+        {"wideFloat", "holds the number 4294967296 where float belongs"},
+        {"realLong", "holds the real number 1.500000 where long belongs"},
+        {"oddKind", "holds an unknown kind"},
+        {"textKind", "holds an unknown kind"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FALSE(store->HasKey(c.key));
+        EXPECT_EQ(store->GetInt(c.key, -7), -7);
+        EXPECT_EQ(store->GetBool(c.key, true), true);
+        EXPECT_EQ(store->GetString(c.key, "d"), "d");
+        EXPECT_EQ(store->GetLong(c.key, -7), -7);
+        EXPECT_EQ(store->GetFloat(c.key, 0.5f), 0.5f);
+        EXPECT_EQ(log.Count(std::string("\"") + c.key + "\" " + c.report + "; it reads as absent"), 1);
+        // A write of a fitting value repairs the row.
+        EXPECT_TRUE(store->SetInt(c.key, 3));
+        EXPECT_EQ(store->GetInt(c.key), 3);
+    }
+}
+
+TEST_F(PrefsStoreTest, AfterSQLiteEndsATransactionByItselfNoWriteOfTheScopeLands) {
+    auto store = Open();
+    store->SetInt("kept", 1);
+    // A write of "poison" makes SQLite roll back the whole open transaction.
+    Sql(File(), "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
+                "BEGIN SELECT RAISE(ROLLBACK, 'refused'); END");
+    {
+        testsupport::LogCapture log;
+        PrefsStore::Transaction transaction(*store);
+        EXPECT_TRUE(store->SetInt("coins", 100));
+        EXPECT_FALSE(store->SetInt("poison", 1));
+        // These would commit on their own now: they are refused instead.
+        EXPECT_FALSE(store->SetInt("level", 4));
+        EXPECT_FALSE(store->DeleteKey("kept"));
+        EXPECT_FALSE(store->DeleteAll());
+        EXPECT_FALSE(transaction.Commit());
+        EXPECT_EQ(log.Count("refused"), 1);
+    }
+    auto device = Open();
+    EXPECT_FALSE(device->HasKey("coins"));
+    EXPECT_FALSE(device->HasKey("level"));
+    EXPECT_EQ(device->GetInt("kept"), 1);
+    // Outside a scope the store writes again.
+    EXPECT_TRUE(store->SetInt("level", 5));
+    EXPECT_EQ(Open()->GetInt("level"), 5);
 }
