@@ -94,9 +94,15 @@ std::string CoroutineController::GenerateKey(const platform::Routine& routine) {
     if (owner.empty()) {
         return {};
     }
+    // Overloads are different routines: a parameter list, where there is one, tells them apart.
+    const std::string_view parameters = routine.Parameters();
     std::string key;
-    key.reserve(owner.size() + routine.Name().size() + 2);
-    key.append(owner).append("<").append(routine.Name()).append(">");
+    key.reserve(owner.size() + routine.Name().size() + parameters.size() + 4);
+    key.append(owner).append("<").append(routine.Name());
+    if (!parameters.empty()) {
+        key.append("(").append(parameters).append(")");
+    }
+    key.append(">");
     return key;
 }
 

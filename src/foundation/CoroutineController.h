@@ -3,12 +3,13 @@
 // that lives for the whole run, so routines outlive the objects that started them. Keyed starts
 // register the routine's handle under a string key, so it can be found, queried and stopped, and
 // a second routine with the same key is refused or replaces the first. Without an explicit key
-// the key is derived from the routine itself ("Spawner<Wave>" for Spawner::Wave), so by default
-// one instance of each routine runs at a time. Main thread only.
+// the key is derived from the routine itself ("Spawner<Wave(int)>" for Spawner::Wave(int)), so by
+// default one instance of each routine runs at a time. Main thread only.
 //
 // A keyed routine's first step runs on the frame after its start. Stopping a key releases it at
-// once; the routine is not stepped again, and the starter's onFinished(true) runs the next time
-// the host resumes the routine's wrapper (after whatever it was waiting for). A routine that ends
+// once; the routine is not stepped again, nor is a routine it awaits (co_await Other()) at any
+// depth, and the starter's onFinished(true) runs the next time the host resumes the routine's
+// wrapper (after whatever it was waiting for). A routine that ends
 // by itself calls onFinished(false) while its key is still registered (no longer running) and
 // releases the key right after.
 //
@@ -76,8 +77,9 @@ public:
     static bool IsCoroutineRunning(std::string_view key);
 
     /// The derived key: the simple name of the class defining the routine followed by the
-    /// routine's name in angle brackets ("Spawner<Wave>"); "" for an empty routine or one that
-    /// no class defines (every free routine shares the empty key).
+    /// routine's name in angle brackets, with its parameter list when it takes any, so that
+    /// overloads differ ("Spawner<Other>", "Spawner<Wave(int, float)>"); "" for an empty routine
+    /// or one that no class defines (every free routine shares the empty key).
     static std::string GenerateKey(const platform::Routine& routine);
 
     /// Runs `action` after `time` seconds, of real time unless `ignoreTimeScale` is false. Without

@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 
 #include <exception>
+#include <vector>
 
 namespace vantor {
 
@@ -28,12 +29,26 @@ platform::Routine VanCoroutine::Run(std::shared_ptr<VanCoroutine> self) {
     // The first step of a keyed routine runs on the frame after its start, so one started and
     // stopped in the same frame never runs a step.
     co_await platform::NextFrame{};
+    // The wrapper steps routines the keyed one awaits itself, innermost last, so that a stop
+    // takes effect at every depth: handed to the host, a nested routine would run on to its end.
+    std::vector<platform::Routine*> stack{&self->_iEnumerator};
     while (self->_running) {
-        if (self->_iEnumerator.MoveNext()) {
-            co_await self->_iEnumerator.Current();
-        } else {
-            self->_running = false;
+        platform::Routine* top = stack.back();
+        if (!top->MoveNext()) {
+            stack.pop_back(); // the awaiting routine resumes at once
+            if (stack.empty()) {
+                self->_running = false;
+            }
+            continue;
         }
+        const platform::WaitInstruction& wait = top->Current();
+        if (wait.kind == platform::WaitKind::Nested) {
+            if (wait.nested && wait.nested->Valid() && !wait.nested->Done()) {
+                stack.push_back(wait.nested);
+            }
+            continue; // runs at once, as a nested routine does
+        }
+        co_await wait;
     }
     if (self->Callback) {
         // A throwing callback must not keep the key registered for good.

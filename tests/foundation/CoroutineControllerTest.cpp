@@ -35,6 +35,23 @@ public:
         log->push_back("other");
         co_await NextFrame{};
     }
+    // An overload of Other: a routine of its own.
+    static Routine Other(Log* log, int times) {
+        for (int i = 0; i < times; ++i) {
+            log->push_back("other" + std::to_string(i));
+            co_await NextFrame{};
+        }
+    }
+    // Awaits Wave inside Part-like nesting two levels deep.
+    static Routine Outer(Log* log) {
+        log->push_back("outer");
+        co_await Middle(log);
+        log->push_back("outer-after");
+    }
+    static Routine Middle(Log* log) {
+        co_await Wave(log, "inner", 5, 1.0f);
+        log->push_back("middle-after");
+    }
     static Routine Part(Log* log) {
         co_await WaitForFixedUpdate{};
         log->push_back("part-after-fixed");
@@ -61,6 +78,7 @@ using runnertest::Spawner;
 
 namespace {
 
+const char* const kWaveKey = "Spawner<Wave(runnertest::Log*, std::string, int, float)>";
 const char* const kAlreadyExists = "[CoroutineController] : Coroutine ALREADY exists! Key: ";
 const char* const kHint =
     "\nHint: You can override it or if you want multiple instances then give this coroutine a key!";
@@ -89,25 +107,53 @@ protected:
 } // namespace
 
 TEST_F(KeyedRunner, DerivedKeysNameTheDefiningClassAndTheRoutine) {
-    EXPECT_EQ(CoroutineController::GenerateKey(Spawner::Wave(&log, "a", 1, 1)), "Spawner<Wave>");
-    EXPECT_EQ(CoroutineController::GenerateKey(Spawner::Other(&log)), "Spawner<Other>");
+    EXPECT_EQ(CoroutineController::GenerateKey(Spawner::Wave(&log, "a", 1, 1)), kWaveKey);
+    EXPECT_EQ(CoroutineController::GenerateKey(Spawner::Other(&log)), "Spawner<Other(runnertest::Log*)>");
+    EXPECT_EQ(CoroutineController::GenerateKey(Spawner::Other(&log, 2)),
+              "Spawner<Other(runnertest::Log*, int)>");
     EXPECT_EQ(CoroutineController::GenerateKey(runnertest::FreeRoutine(&log)), "");
     EXPECT_EQ(CoroutineController::GenerateKey(Routine{}), "");
     EXPECT_EQ(CoroutineController::GenerateKey(CoroutineController::Wait(1, [] {})),
-              "CoroutineController<Wait>");
+              "CoroutineController<Wait(float, Action)>");
+}
+
+TEST_F(KeyedRunner, OverloadsAreDifferentRoutines) {
+    CoroutineController::StartCoroutine(Spawner::Other(&log, 3));
+    CoroutineController::StartCoroutine(Spawner::Other(&log));
+    EXPECT_TRUE(Errors().empty()) << "the second is not refused as the same routine";
+    engine.Step(0.1f, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"other0", "other", "other1"}));
+}
+
+TEST_F(KeyedRunner, StoppingARoutineStopsTheRoutinesItAwaits) {
+    CoroutineController::StartCoroutine(Spawner::Outer(&log), "outer", false, Record());
+    engine.Step(0.1f, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner0"}));
+    CoroutineController::StopCoroutine("outer");
+    engine.Advance(10.0f, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner0"})) << "the nested wave ran on";
+    EXPECT_EQ(finished, std::vector<bool>{true});
+
+    // Without a stop, nested routines run through and each caller resumes the moment its callee ends.
+    log.clear();
+    CoroutineController::StartCoroutine(Spawner::Outer(&log), "again", false, Record());
+    engine.Advance(10.0f, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner0", "inner1", "inner2", "inner3", "inner4",
+                                             "inner-end", "middle-after", "outer-after"}));
+    EXPECT_EQ(finished, (std::vector<bool>{true, false}));
 }
 
 TEST_F(KeyedRunner, SecondGuardedStartIsRefusedAndOverrideReplacesTheFirst) {
     CoroutineController::StartCoroutine(Spawner::Wave(&log, "A", 100, 1.0f), false, Record());
     CoroutineController::StartCoroutine(Spawner::Wave(&log, "B", 100, 1.0f), false, Record());
-    EXPECT_EQ(Errors(), (std::vector<std::string>{kAlreadyExists + std::string("Spawner<Wave>") + kHint}));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{kAlreadyExists + std::string(kWaveKey) + kHint}));
     engine.Step(0.1f, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"A0"})) << "the refused routine never runs; the first does";
     EXPECT_TRUE(CoroutineController::IsCoroutineRunning(Spawner::Wave(&log, "probe", 0, 0)));
 
     CoroutineController::StartCoroutine(Spawner::Wave(&log, "C", 100, 1.0f), true, Record());
     EXPECT_TRUE(finished.empty()) << "the stopped routine reports when its host next resumes it";
-    EXPECT_TRUE(CoroutineController::IsCoroutineRunning("Spawner<Wave>"));
+    EXPECT_TRUE(CoroutineController::IsCoroutineRunning(kWaveKey));
     engine.Step(0.1f, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"A0", "C0"}));
     engine.Step(0.1f, 8);
@@ -221,7 +267,7 @@ TEST_F(KeyedRunner, StopAndQueryByTheRoutinesDerivedKey) {
     EXPECT_TRUE(CoroutineController::IsCoroutineRunning(Spawner::Wave(&log, "x", 0, 0)));
     EXPECT_FALSE(CoroutineController::IsCoroutineRunning(Spawner::Other(&log)));
     vantor::EnumeratorExtensions::StopCoroutine(Spawner::Wave(&log, "x", 0, 0));
-    EXPECT_FALSE(CoroutineController::IsCoroutineRunning("Spawner<Wave>"));
+    EXPECT_FALSE(CoroutineController::IsCoroutineRunning(kWaveKey));
     CoroutineController::StopCoroutine(Routine{}); // an empty routine: nothing, not even a line
     EXPECT_TRUE(Errors().empty());
 }

@@ -5,10 +5,16 @@
 // Dispatch runs over the subscribers present when Invoke began: a handler may unsubscribe
 // itself or others (removed ones are not called later in the same dispatch), and handlers added
 // during a dispatch first run on the next one. Raising allocates nothing.
+//
+// A handler that throws ends the dispatch (the rest are not called) and the exception reaches
+// the raiser; the event stays whole. A handler may destroy the event it is called from (an
+// object deleted from its own completion handler): the dispatch then ends after that handler,
+// and the handlers stay alive until it has returned.
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -29,6 +35,19 @@ public:
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
+    ~Event() {
+        if (!_dispatch) {
+            return;
+        }
+        // Destroyed from inside a handler: every running dispatch stops touching this event, and
+        // the outermost one keeps the handlers until it returns.
+        Dispatch* outermost = _dispatch;
+        for (Dispatch* d = _dispatch; d; d = d->outer) {
+            d->alive = false;
+            outermost = d;
+        }
+        outermost->orphans.emplace(std::move(_subs));
+    }
 
     /// Adds a handler; keep the token to remove it.
     EventToken Subscribe(Handler handler) { return Add(std::move(handler), nullptr, {}); }
@@ -91,22 +110,25 @@ public:
     }
 
     void Invoke(Args... args) {
+        Dispatch dispatch(*this);
         const size_t count = _subs.size();
-        ++_depth;
         for (size_t i = 0; i < count; ++i) {
             // Index: a handler may subscribe while it runs (a deque keeps this element in place).
             if (_subs[i].alive) {
                 Handler& h = _subs[i].handler;
                 h(args...);
+                if (!dispatch.alive) {
+                    return;
+                }
             }
-        }
-        if (--_depth == 0 && _dead > 0) {
-            Compact();
         }
     }
     void operator()(Args... args) { Invoke(std::forward<Args>(args)...); }
 
     size_t Count() const { return _subs.size() - _dead; }
+    /// Entries held: the live ones and removed ones not yet dropped (a removal made during a
+    /// dispatch is dropped once no dispatch runs). For tests and measurements.
+    size_t Slots() const { return _subs.size(); }
     bool Empty() const { return Count() == 0; }
 
 private:
@@ -125,6 +147,24 @@ private:
         bool alive;
     };
 
+    // One running Invoke. Ends the dispatch on every way out, a throwing handler's included.
+    struct Dispatch {
+        explicit Dispatch(Event& e) : event(e), outer(e._dispatch) { e._dispatch = this; }
+        ~Dispatch() {
+            if (alive) {
+                event._dispatch = outer;
+                event.CompactIfIdle();
+            }
+        }
+        Dispatch(const Dispatch&) = delete;
+        Dispatch& operator=(const Dispatch&) = delete;
+
+        Event& event;
+        Dispatch* outer;
+        bool alive = true;
+        std::optional<std::deque<Sub>> orphans; // the handlers of an event destroyed meanwhile
+    };
+
     EventToken Add(Handler handler, const void* object, MemberKey key) {
         const uint64_t id = ++_nextId;
         _subs.push_back(Sub{id, std::move(handler), object, key, true});
@@ -135,7 +175,7 @@ private:
         ++_dead;
     }
     void CompactIfIdle() {
-        if (_depth == 0 && _dead > 0) {
+        if (!_dispatch && _dead > 0) {
             Compact();
         }
     }
@@ -147,7 +187,7 @@ private:
     std::deque<Sub> _subs; // deque: references stay valid while a handler subscribes
     uint64_t _nextId = 0;
     size_t _dead = 0;
-    int _depth = 0;
+    Dispatch* _dispatch = nullptr; // the innermost running Invoke
 };
 
 /// Keeps one subscription and removes it when it goes out of scope.

@@ -75,6 +75,34 @@ void LastTwo(std::string_view q, std::string_view& owner, std::string_view& name
     owner = q.substr(ownerStart, last - ownerStart);
 }
 
+// The text inside the top-level parameter list of "R ns::Class::Name(args) const".
+std::string_view ParameterList(std::string_view f) {
+    int angle = 0;
+    size_t open = std::string_view::npos;
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == '<') {
+            ++angle;
+        } else if (f[i] == '>') {
+            --angle;
+        } else if (f[i] == '(' && angle == 0) {
+            open = i;
+            break;
+        }
+    }
+    if (open == std::string_view::npos) {
+        return {};
+    }
+    int parens = 0;
+    for (size_t i = open; i < f.size(); ++i) {
+        if (f[i] == '(') {
+            ++parens;
+        } else if (f[i] == ')' && --parens == 0) {
+            return f.substr(open + 1, i - open - 1);
+        }
+    }
+    return {};
+}
+
 bool IsNamespaceLike(std::string_view owner) {
     // A free function in a namespace: the owner is a namespace, which the signature cannot tell
     // apart from a class. Namespaces of this code base are lower case; classes are PascalCase.
@@ -92,6 +120,10 @@ std::string_view Routine::DefiningClass() const {
     }
     const size_t t = owner.find('<');
     return t == std::string_view::npos ? owner : owner.substr(0, t);
+}
+
+std::string_view Routine::Parameters() const {
+    return ParameterList(Function());
 }
 
 std::string_view Routine::Name() const {

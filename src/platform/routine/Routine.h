@@ -131,6 +131,9 @@ public:
     std::string_view DefiningClass() const;
     /// The routine's own name ("Wave"); empty for an empty routine.
     std::string_view Name() const;
+    /// Its parameter list as the compiler spells it, without the parentheses ("int, float");
+    /// empty when it takes none (or the compiler does not say).
+    std::string_view Parameters() const;
 
     /// Destroys the coroutine frame; the routine becomes empty.
     void Reset() {

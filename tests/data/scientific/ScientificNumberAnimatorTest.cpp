@@ -86,5 +86,18 @@ TEST_F(ScientificNumberAnimatorTest, DestroyingTheAnimatorOrItsHostStopsTheUpdat
     EXPECT_EQ(texts.size(), shown);
 }
 
+TEST_F(ScientificNumberAnimatorTest, AnAnimatorMayBeDeletedInItsOwnCompletionHandler) {
+    // Two updates waiting on one completion: the first handler deletes the animator.
+    auto animator = Make(ScientificFloat(1.0f, 2));
+    int later = 0;
+    animator->UpdateValue(ScientificFloat(5.0f, 2), 1.0f, [&] { animator.reset(); });
+    animator->UpdateValue(ScientificFloat(2.0f, 2), 0.5f, [&] { ++later; });
+    engine.Step(0.25f, 3);
+    EXPECT_EQ(animator, nullptr);
+    EXPECT_EQ(later, 0) << "the second handler belonged to the deleted animator";
+    EXPECT_EQ(texts.back(), "200");
+    engine.Step(0.25f, 2); // nothing of the animator runs any more
+}
+
 } // namespace
 } // namespace stompix

@@ -391,6 +391,67 @@ TEST_F(TweenTest, TweenKillingItselfFromItsOwnCallbacks) {
     EXPECT_EQ(TweenManager::ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, CompletingFromItsOwnUpdateEndsItOnceWithoutRecursing) {
+    // Both ways of completing, called from every OnUpdate, the completion's own included.
+    for (const bool viaKill : {false, true}) {
+        SCOPED_TRACE(viaKill ? "Kill(true)" : "Complete()");
+        float value = 0;
+        int updates = 0, completes = 0, kills = 0;
+        Tween self;
+        self = Linear(value, 1, 1)
+                   .OnUpdate([&] {
+                       ++updates;
+                       if (viaKill) {
+                           self.Kill(true);
+                       } else {
+                           self.Complete();
+                       }
+                   })
+                   .OnComplete([&] { ++completes; })
+                   .OnKill([&] { ++kills; });
+        Step(0.1f);
+        EXPECT_FLOAT_EQ(value, 1);
+        EXPECT_EQ(updates, 2) << "the frame's update and the completion's";
+        EXPECT_EQ(completes, 1);
+        EXPECT_EQ(kills, 1);
+        EXPECT_FALSE(self.IsActive());
+    }
+}
+
+TEST_F(TweenTest, AThrowingCallbackIsReportedAndEveryTweenGoesOn) {
+    testsupport::LogCapture log;
+    float a = 0, b = 0, c = 0;
+    int completes = 0;
+    Linear(a, 1, 0.3f).OnUpdate([] { throw std::runtime_error("update broke"); }).OnComplete([&] {
+        ++completes;
+        throw std::runtime_error("complete broke");
+    });
+    TweenManager::To([] { return 0.0f; }, [](float) { throw std::logic_error("setter broke"); }, 1.0f, 0.3f);
+    TweenManager::To([]() -> float { throw 7; }, [&c](float v) { c = v; }, 1.0f, 0.3f).SetEase(Ease::Linear);
+    Linear(b, 1, 0.3f);
+    Step(0.1f);
+    EXPECT_NEAR(a, 0.1f / 0.3f, 1e-4);
+    EXPECT_NEAR(b, 0.1f / 0.3f, 1e-4) << "a tween after the throwing ones runs in the same frame";
+    EXPECT_NEAR(c, 0.1f / 0.3f, 1e-4) << "a failed getter leaves the start at 0";
+    EXPECT_EQ(log.Count("Tween: OnUpdate failed: update broke"), 1);
+    EXPECT_EQ(log.Count("Tween: a setter failed: setter broke"), 1);
+    EXPECT_EQ(log.Count("Tween: a getter failed with an unknown exception"), 1);
+    for (const auto& line : log.lines) {
+        EXPECT_EQ(line.severity, LogSeverity::Exception) << line.text;
+    }
+    // Later frames are not frozen: everything runs to its end and completes.
+    Step(0.1f, 3);
+    EXPECT_FLOAT_EQ(a, 1);
+    EXPECT_FLOAT_EQ(b, 1);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(log.Count("complete broke"), 1);
+    EXPECT_EQ(TweenManager::ActiveCount(), 0);
+    float d = 0;
+    Linear(d, 1, 0.1f);
+    Step(0.1f, 2);
+    EXPECT_FLOAT_EQ(d, 1);
+}
+
 TEST_F(TweenTest, UpdateFromInsideACallbackIsIgnored) {
     testsupport::LogCapture log;
     float value = 0;

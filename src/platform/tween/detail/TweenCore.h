@@ -3,6 +3,8 @@
 // callers. Main thread only.
 //
 // Records live in fixed blocks, so a reference to one stays valid while callbacks create more.
+// Every piece of game code a tween runs (callbacks, getters, setters) is guarded: an exception is
+// written to the log as an exception report and the tween goes on as if the call had returned.
 // A killed record's generation changes at once (every handle to it reads as gone), but its slot
 // is released only when no manager call is running any more, so a callback is never destroyed
 // while it runs and a slot is never reused inside the Update that freed it.
@@ -70,6 +72,16 @@ private:
     private:
         TweenCore& _core;
     };
+
+    template <class F>
+    static void Guarded(const char* what, F&& call) {
+        try {
+            call();
+        } catch (...) {
+            ReportFailure(what);
+        }
+    }
+    static void ReportFailure(const char* what);
 
     bool Alive(TweenId id) { return id.generation != 0 && At(id.index).generation == id.generation; }
     TweenId IdOf(uint32_t index) { return {index, At(index).generation}; }

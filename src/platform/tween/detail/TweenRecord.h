@@ -48,8 +48,9 @@ struct TweenRecord {
     bool completed = false;  // sits at its end (nested records can leave it again)
     bool targetGone = false; // nested: its target was destroyed, it is skipped from then on
     bool relative = false;
-    bool hasFrom = false; // start and end were fixed at creation (FromTo) or by From()
-    int loops = 1;        // -1: forever
+    bool hasFrom = false;    // start and end were fixed at creation (FromTo) or by From()
+    bool completing = false; // inside its own Complete: a second one from a callback does nothing
+    int loops = 1;           // -1: forever
     int completedLoops = 0;
     float delay = 0;
     float duration = 0;
@@ -89,5 +90,13 @@ struct TweenRecord {
 
     bool TargetAlive() const { return !life || life->alive; }
 };
+
+/// Rotations are kept in the Vec4 fields as (x, y, z, w).
+inline Quat ToQuat(const Vec4& v) {
+    return Quat(v.w, v.x, v.y, v.z);
+}
+inline Vec4 FromQuat(const Quat& q) {
+    return Vec4(q.x, q.y, q.z, q.w);
+}
 
 } // namespace platform::detail
