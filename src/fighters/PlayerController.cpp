@@ -1,6 +1,7 @@
 #include "fighters/PlayerController.h"
 
 #include "bodies/BodyBehaviour.h"
+#include "data/GameConfig.h"
 #include "data/player/PlayerData.h"
 #include "fighters/InputController.h"
 #include "platform/physics/Rigidbody.h"
@@ -8,14 +9,19 @@
 #include "platform/ui/Joystick.h"
 #include "screens/UpgradeController.h"
 
+#include <algorithm>
+
 namespace stompix {
 
 int PlayerController::GetPower() {
-    return 5 * PlayerData::Instance().PowerUpgradeLevel() + 5;
+    // A stored level outside the upgrade's range (a hand-edited record) counts as the nearest level.
+    return 5 * std::clamp(PlayerData::Instance().PowerUpgradeLevel(), 1, GameConfig::MaxPowerUpgradeLevel) +
+           5;
 }
 
 int PlayerController::GetSpeed() {
-    return 5 * PlayerData::Instance().SpeedUpgradeLevel() + 5;
+    return 5 * std::clamp(PlayerData::Instance().SpeedUpgradeLevel(), 1, GameConfig::MaxSpeedUpgradeLevel) +
+           5;
 }
 
 void PlayerController::Initialize(CharacterController* enemy) {

@@ -1,5 +1,6 @@
 #include "flow/GameController.h"
 
+#include "data/Saturating.h"
 #include "data/player/PlayerData.h"
 #include "data/stats/PlayerStats.h"
 #include "fighters/PlayerController.h"
@@ -112,7 +113,7 @@ void GameController::OnGameEnded(bool success) {
         GameLoopServices::StopProgress(success ? 1 : 0);
     }
     if (success) {
-        record.SetPlayerLevel(record.PlayerLevel() + 1);
+        record.SetPlayerLevel(SaturatingAdd(record.PlayerLevel(), 1));
     }
     if (InGameController* game = InGameController::Instance()) {
         game->Dispose();

@@ -1,5 +1,6 @@
 #include "flow/InGameController.h"
 
+#include "data/GameConfig.h"
 #include "data/player/PlayerData.h"
 #include "flow/LevelBehaviour.h"
 #include "flow/TutorialController.h"
@@ -12,6 +13,7 @@
 #include "screens/GameOverPanelParams.h"
 #include "screens/navigation/Nav.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -96,7 +98,9 @@ void InGameController::EndGame(bool success) {
 platform::Routine InGameController::EndGameRoutine(bool success) {
     co_await platform::WaitForSeconds{1.0f};
     platform::Log::Info("GameoverPanel");
-    const int income = PlayerData::Instance().IncomeUpgradeLevel();
+    // A stored level outside the upgrade's range (a hand-edited record) pays as the nearest level.
+    const int income =
+        std::clamp(PlayerData::Instance().IncomeUpgradeLevel(), 1, GameConfig::MaxIncomeUpgradeLevel);
     const int reward = platform::Random::Range(20 * income + 80, 20 * income + 180);
     auto params =
         std::make_shared<GameOverPanelParams>(success, reward, [success] { GameEnded.Invoke(success); });

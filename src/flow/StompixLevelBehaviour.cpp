@@ -53,8 +53,7 @@ void StompixLevelBehaviour::OnMatchEnded(bool success, CharacterController* /*ch
 }
 
 void StompixLevelBehaviour::AddCoin(int amount) {
-    PlayerData& record = PlayerData::Instance();
-    record.SetCurrencyAmount(record.CurrencyAmount() + amount);
+    PlayerData::Instance().AddCurrency(amount);
 }
 
 void StompixLevelBehaviour::OnDestroy() {

@@ -54,8 +54,7 @@ void FaceOffCharacterBehaviour::PlayMoneyParticle() {
 }
 
 void FaceOffCharacterBehaviour::TestAddMoney() {
-    PlayerData& data = PlayerData::Instance();
-    data.SetCurrencyAmount(data.CurrencyAmount() + 1000);
+    PlayerData::Instance().AddCurrency(1000);
 }
 
 } // namespace stompix

@@ -369,8 +369,7 @@ void GameOverPanel::OnPopupExit(std::function<void()> eventToTrigger) {
             std::nullopt, false, false);
     };
     auto credit = [amount] {
-        PlayerData& data = PlayerData::Instance();
-        data.SetCurrencyAmount(data.CurrencyAmount() + amount);
+        PlayerData::Instance().AddCurrency(amount);
     };
     MovingCoinAnimator* coins = _movingCoin.Get();
     if (!coins || coins->Coins().empty()) {

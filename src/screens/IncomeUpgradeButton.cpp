@@ -17,7 +17,7 @@ void IncomeUpgradeButton::SetUpgradeLevel(int level) {
 }
 
 bool IncomeUpgradeButton::CanBeUpgraded() const {
-    return UpgradeButton::CanBeUpgraded() && UpgradeLevel() + 1 <= GameConfig::MaxIncomeUpgradeLevel;
+    return UpgradeButton::CanBeUpgraded() && NextUpgradeLevel() <= GameConfig::MaxIncomeUpgradeLevel;
 }
 
 void IncomeUpgradeButton::CheckMaxLevel() {

@@ -17,7 +17,7 @@ void PowerUpgradeButton::SetUpgradeLevel(int level) {
 }
 
 bool PowerUpgradeButton::CanBeUpgraded() const {
-    return UpgradeButton::CanBeUpgraded() && UpgradeLevel() + 1 <= GameConfig::MaxPowerUpgradeLevel;
+    return UpgradeButton::CanBeUpgraded() && NextUpgradeLevel() <= GameConfig::MaxPowerUpgradeLevel;
 }
 
 void PowerUpgradeButton::CheckMaxLevel() {

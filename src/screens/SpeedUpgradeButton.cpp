@@ -17,7 +17,7 @@ void SpeedUpgradeButton::SetUpgradeLevel(int level) {
 }
 
 bool SpeedUpgradeButton::CanBeUpgraded() const {
-    return UpgradeButton::CanBeUpgraded() && UpgradeLevel() + 1 <= GameConfig::MaxSpeedUpgradeLevel;
+    return UpgradeButton::CanBeUpgraded() && NextUpgradeLevel() <= GameConfig::MaxSpeedUpgradeLevel;
 }
 
 void SpeedUpgradeButton::CheckMaxLevel() {

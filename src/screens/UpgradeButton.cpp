@@ -87,9 +87,8 @@ void UpgradeButton::OnButtonClick() {
         return;
     }
     Upgrade();
-    PlayerData& data = PlayerData::Instance();
-    data.SetCurrencyAmount(data.CurrencyAmount() - NextUpgradePrice());
-    SetUpgradeLevel(UpgradeLevel() + 1);
+    PlayerData::Instance().AddCurrency(-NextUpgradePrice());
+    SetUpgradeLevel(NextUpgradeLevel());
     UpdatePriceText();
     SetUpgradeLevelText(UpgradeLevel());
     UpdateButtonState();
@@ -99,7 +98,7 @@ void UpgradeButton::OnButtonClick() {
 void UpgradeButton::DebugButtonClick() {
     ToggleButtonInteractable(false);
     Upgrade();
-    SetUpgradeLevel(UpgradeLevel() + 1);
+    SetUpgradeLevel(NextUpgradeLevel());
     UpdatePriceText();
     UpdateLevelText();
     ToggleButtonInteractable(true);

@@ -2,6 +2,7 @@
 // One upgrade on the face-off screen: it shows the next price and the current level and buys
 // one level per click. The three upgrades share one price curve (EconomyController) and differ
 // only in the player-record level they use.
+#include "data/Saturating.h"
 #include "platform/event/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Button.h"
@@ -30,9 +31,10 @@ public:
     /// Sets the maximum flag at level 20.
     virtual void CheckMaxLevel() = 0;
 
-    int NextUpgradeLevel() const { return UpgradeLevel() + 1; }
+    int NextUpgradeLevel() const { return SaturatingAdd(UpgradeLevel(), 1); }
     int CurrentUpgradePrice() const { return static_cast<int>(GetUpgradePrice(UpgradeLevel())); }
-    int NextUpgradePrice() const { return static_cast<int>(GetUpgradePrice(NextUpgradeLevel())); }
+    /// The price in whole coins; a curve that has run past the 32-bit range costs the most coins there are.
+    int NextUpgradePrice() const { return SaturatingTruncate(GetUpgradePrice(NextUpgradeLevel())); }
     bool IsMaxLevel() const { return _isMaxLevel; }
     platform::Button* GetButton() const { return _button.Get(); }
 

@@ -13,6 +13,7 @@
 #include "platform/time/Time.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -308,6 +309,41 @@ TEST(HeadlessPlay, TheGameOverScreenPaysCoinsThatReachTheStoredRecord) {
     Game again(dir.Path(), 5);
     EXPECT_EQ(PlayerData::Instance().CurrencyAmount(), held);
     EXPECT_TRUE(PlayerData::Instance().FirstLevelCompleted());
+}
+
+TEST(HeadlessPlay, ARecordAtTheEndsOfItsRangesPlaysOnWithoutWrapping) {
+    // Stored by hand or by an older build: values at or past the ends of their ranges.
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        const char* key;
+        int value;
+    } cases[] = {
+        {"CurrencyAmount", kMax - 10},  {"PlayerLevel", kMax},          {"PowerUpgradeLevel", kMax},
+        {"SpeedUpgradeLevel", 1000},    {"IncomeUpgradeLevel", kMax},   {"IncomeUpgradeLevel", -1000},
+        {"PowerUpgradeLevel", -5},      {"LeaderboardPosition", kMax},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        testsupport::TempDir dir;
+        {
+            Game first(dir.Path(), kSeeds[0]); // writes the defaults
+        }
+        PrefsStore::Open(dir.Path() / PrefsStore::FileName)->SetInt(c.key, c.value);
+        Game game(dir.Path(), kSeeds[0]);
+        const int levelBefore = PlayerData::Instance().PlayerLevel();
+        const bool coins = std::string(c.key) == "CurrencyAmount";
+        game.Start(true, !coins); // the bot buys what it can, except where the balance is watched
+        ASSERT_TRUE(game.PlayLevels(1));
+        const LevelReport& report = game.bot->Reports().front();
+        const PlayerData& record = PlayerData::Instance();
+        EXPECT_GE(record.CurrencyAmount(), 0);
+        EXPECT_GE(report.coinsEarned, 0);
+        EXPECT_GE(record.PlayerLevel(), levelBefore) << "a level never goes back";
+        if (coins) {
+            EXPECT_EQ(record.CurrencyAmount(), kMax) << "the reward fills the balance up to its cap";
+        }
+        EXPECT_GE(record.LeaderboardPosition(), 1);
+    }
 }
 
 TEST(HeadlessPlay, OneSeedPlaysTheSameLevels) {

@@ -1,6 +1,7 @@
 #include "data/player/PlayerData.h"
 
 #include "data/GameConfig.h"
+#include "data/Saturating.h"
 #include "data/player/StatKeys.h"
 #include "data/stats/BoolStat.h"
 #include "data/stats/IntStat.h"
@@ -72,6 +73,10 @@ int PlayerData::CurrencyAmount() const {
 void PlayerData::SetCurrencyAmount(int value) {
     PlayerStats::Set<int32_t>(StatKeys::CurrencyAmount, value);
 }
+void PlayerData::AddCurrency(int amount) {
+    SetCurrencyAmount(SaturatingAdd(CurrencyAmount(), amount));
+}
+
 int PlayerData::PlayerLevel() const {
     return GetInt(StatKeys::PlayerLevel);
 }

@@ -29,6 +29,9 @@ public:
 
     int CurrencyAmount() const;
     void SetCurrencyAmount(int value);
+    /// CurrencyAmount + `amount` (negative spends), summed without wrapping, then clamped to the
+    /// stat's bounds as every write is: a balance at its cap stays there.
+    void AddCurrency(int amount);
     int PlayerLevel() const;
     void SetPlayerLevel(int value);
     bool FirstLevelCompleted() const;

@@ -1,9 +1,13 @@
 #include "platform/json/Json.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <unistd.h>
 
 namespace platform {
 
@@ -265,6 +269,42 @@ std::optional<std::string> Json::ReadFile(const std::filesystem::path& file) {
         return std::nullopt;
     }
     return std::move(text).str();
+}
+
+bool Json::WriteFile(const std::filesystem::path& file, std::string_view text, std::string& error) {
+    const std::string temporary = file.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    const auto fail = [&](const char* step) {
+        error = temporary + ": " + step + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    for (size_t written = 0; written < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ::close(fd);
+            return fail("writing");
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        return fail("flushing");
+    }
+    if (::close(fd) != 0) {
+        return fail("closing");
+    }
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        return fail("replacing the file");
+    }
+    return true;
 }
 
 std::optional<nlohmann::json> Json::ReadObjectFile(const std::filesystem::path& file, std::string& error) {

@@ -26,6 +26,10 @@ public:
     static JsonResult<nlohmann::json> Parse(std::string_view text);
     /// The whole content of `file`, or nothing when it cannot be opened or read.
     static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+    /// Replaces `file` with `text` as one step: written to "<file>.tmp", flushed to the disk and
+    /// closed, each step checked, then renamed over `file`. On any failure (a full disk among
+    /// them) `file` is left as it was, the temporary file is removed and `error` says why.
+    static bool WriteFile(const std::filesystem::path& file, std::string_view text, std::string& error);
     /// A settings file: `file` read and parsed, its root an object. On failure nothing, and
     /// `error` reads "<file>: cannot be read", "<file>: <parse error>" or
     /// "<file>: (root): expected object, found <kind>".

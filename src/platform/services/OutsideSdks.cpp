@@ -91,18 +91,13 @@ void AttributionSdk::SaveState() {
     if (_dataDir.empty()) {
         return;
     }
+    // The state file names the device: a failed write must leave the old one in place, or the
+    // next start reports a first launch under a new identity.
     const auto path = std::filesystem::path(_dataDir) / "attribution-sdk.json";
-    const auto temp = std::filesystem::path(_dataDir) / "attribution-sdk.json.tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << Json::Serialize({{"deviceId", _deviceId}, {"launchedBefore", true}});
-        if (!out) {
-            Log::Warning("The attribution SDK's state could not be saved in " + _dataDir);
-            return;
-        }
+    std::string error;
+    if (!Json::WriteFile(path, Json::Serialize({{"deviceId", _deviceId}, {"launchedBefore", true}}), error)) {
+        Log::Warning("The attribution SDK's state could not be saved (" + error + "); the last saved state is kept");
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
 }
 
 std::string AttributionSdk::GetAppsFlyerId() {

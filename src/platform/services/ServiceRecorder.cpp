@@ -16,7 +16,21 @@ bool ServiceRecorder::Open(const std::string& path) {
     if (path.empty()) {
         return true;
     }
+    // A run that was killed mid-write leaves a torn last line: the next record starts a line of
+    // its own instead of being glued onto it.
+    bool torn = false;
+    {
+        std::ifstream existing(path, std::ios::binary | std::ios::ate);
+        if (existing && existing.tellg() > 0) {
+            existing.seekg(-1, std::ios::end);
+            torn = existing.get() != '\n';
+        }
+    }
     _file.open(path, std::ios::app);
+    if (_file && torn) {
+        _file << '\n';
+        _file.flush();
+    }
     if (!_file) {
         Log::Error("Service records cannot be written to " + path + "; keeping them in memory only.");
         return false;

@@ -1,5 +1,6 @@
 #include "screens/elements/LeaderboardCompetitorsFrame.h"
 
+#include "data/Saturating.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"
 
@@ -56,7 +57,8 @@ void LeaderboardCompetitorsFrame::SetCompetitors(int playerCurrentPosition, int 
         }
         row->SetIsPlayer(isPlayer);
         row->SetOuterFrame(_playerNewPosition == 1);
-        const int rank = playerCurrentPosition + i - _playerArrayPosition;
+        // A hand-edited position near the top of the range shows its ranks without wrapping.
+        const int rank = SaturatingAdd(playerCurrentPosition, i - _playerArrayPosition);
         row->SetData(database ? database->GetName(isPlayer) : (isPlayer ? "YOU" : ""), rank,
                      database ? database->GetFlag(isPlayer) : nullptr);
     }
@@ -111,7 +113,7 @@ void LeaderboardCompetitorsFrame::ReorderCompetitors(std::function<void()> onSeq
                         continue;
                     }
                     const int margin = frame->GetCompetitorCycleMarginToPlayer(i);
-                    row->UpdatePosition(row->Position() + std::max(0, margin), 0);
+                    row->UpdatePosition(SaturatingAdd(row->Position(), std::max(0, margin)), 0);
                     row->StartMoving(
                         frame->MovementAmount() + static_cast<float>(margin) * OneUnitMovementAmount,
                         frame->_reorderingTime, -BottomToTopTransferringGap, BottomToTopTransferringGap);

@@ -118,6 +118,46 @@ TEST_F(Services, RecordsGoToTheJsonLinesFileWithoutTheDeveloperKey) {
     EXPECT_EQ(lines[5]["eventName"], "Test Event 1:TestKey1_TestValue1");
 }
 
+TEST_F(Services, AStateWriteThatFailsKeepsTheDevicesIdentity) {
+    Receiver first;
+    StartAttribution(first);
+    const std::string id = AttributionSdk::Instance().GetAppsFlyerId();
+    const std::string saved = *Json::ReadFile(dir / "attribution-sdk.json");
+
+    // The disk is full: the temporary file takes no byte.
+    fs::create_symlink("/dev/full", dir / "attribution-sdk.json.tmp");
+    Receiver second;
+    StartAttribution(second);
+    EXPECT_EQ(*Json::ReadFile(dir / "attribution-sdk.json"), saved);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "attribution-sdk.json.tmp")));
+
+    Receiver third;
+    auto data = Json::Parse(StartAttribution(third));
+    ASSERT_TRUE(data);
+    EXPECT_EQ((*data)["is_first_launch"], false);
+    EXPECT_EQ(AttributionSdk::Instance().GetAppsFlyerId(), id);
+}
+
+TEST_F(Services, ARecordAfterATornLastLineStartsALineOfItsOwn) {
+    ServiceRecorder::Instance().Close();
+    std::ofstream(dir / "events.jsonl", std::ios::trunc) << "{\"service\":\"Social\",\"call\":\"In";
+    ServiceRecorder::Instance().Open((dir / "events.jsonl").string());
+    ServiceRecorder::Instance().Record("Social", "Init");
+    ServiceRecorder::Instance().Record("Social", "ActivateApp");
+    ServiceRecorder::Instance().Close();
+
+    std::ifstream in(dir / "events.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_FALSE(Json::Parse(lines[0])) << "the torn line stays as it was";
+    for (size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_TRUE(Json::Parse(lines[i])) << lines[i];
+    }
+}
+
 TEST_F(Services, SocialSdkInitializesOnTheNextFrameOrFails) {
     SocialSdk& sdk = SocialSdk::Instance();
     int done = 0;
