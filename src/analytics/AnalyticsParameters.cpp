@@ -1,6 +1,7 @@
 #include "analytics/AnalyticsParameters.h"
 
-#include <charconv>
+#include "platform/compat/CharConv.h"
+
 
 namespace vantor {
 
@@ -19,7 +20,7 @@ std::string ValueText(const AnalyticsParameters& value) {
     }
     if (value.is_number_float()) {
         char buf[64];
-        const auto r = std::to_chars(buf, buf + sizeof(buf), value.get<double>());
+        const auto r = compat::to_chars(buf, buf + sizeof(buf), value.get<double>());
         return std::string(buf, r.ptr);
     }
     if (value.is_null()) {

@@ -1,8 +1,9 @@
 #include "backend/detail/InvariantText.h"
 
+#include "platform/compat/CharConv.h"
+
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -36,7 +37,7 @@ std::string FormatFloat(float value) {
         return value > 0 ? "Infinity" : "-Infinity";
     }
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
+    auto result = compat::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
     return UpperExponent(std::string(buffer, result.ptr));
 }
 
@@ -48,7 +49,7 @@ std::string FormatDouble(double value) {
         return value > 0 ? "Infinity" : "-Infinity";
     }
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto result = compat::to_chars(buffer, buffer + sizeof buffer, value);
     return UpperExponent(std::string(buffer, result.ptr));
 }
 
@@ -91,7 +92,7 @@ std::optional<float> ParseFloat(std::string_view text) {
         }
     }
     float value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, error] = compat::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
         return std::nullopt;
     }

@@ -1,11 +1,11 @@
 #include "data/scientific/Extensions.h"
 
 #include "data/format/detail/DecimalDigits.h"
+#include "platform/compat/CharConv.h"
 #include "platform/time/Random.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -32,7 +32,7 @@ ScientificFloat FromDigits(DecimalDigits digits) {
         mantissa += digits.Digits.substr(1);
     }
     float prefix = 0;
-    std::from_chars(mantissa.data(), mantissa.data() + mantissa.size(), prefix);
+    compat::from_chars(mantissa.data(), mantissa.data() + mantissa.size(), prefix);
     return ScientificFloat(digits.Negative ? -prefix : prefix, digits.Exponent);
 }
 
@@ -62,7 +62,7 @@ bool ReadFloat(std::string_view text, float& out) {
     if (s.empty()) {
         return false;
     }
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    const auto r = compat::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -2,9 +2,9 @@
 
 #include "data/format/NumberCulture.h"
 #include "data/scientific/Extensions.h"
+#include "platform/compat/CharConv.h"
 #include "platform/log/Log.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -84,7 +84,7 @@ std::string FloatText(float v) {
         return v < 0 ? "-Infinity" : "Infinity";
     }
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof(buffer), v);
+    const auto r = compat::to_chars(buffer, buffer + sizeof(buffer), v);
     std::string text(buffer, r.ptr);
     const size_t dot = text.find('.');
     if (dot != std::string::npos) {

@@ -1,6 +1,7 @@
 #include "data/stats/FloatStat.h"
 
-#include <charconv>
+#include "platform/compat/CharConv.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,7 +10,7 @@ namespace stompix {
 
 std::string FloatStat::ValueText() const {
     char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, _current);
+    const auto r = compat::to_chars(buffer, buffer + sizeof buffer, _current);
     return std::string(buffer, r.ptr);
 }
 

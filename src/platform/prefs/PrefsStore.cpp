@@ -1,8 +1,9 @@
 #include "platform/prefs/PrefsStore.h"
 
+#include "platform/compat/BitCast.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/StoredData.h"
 
-#include <bit>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -423,6 +424,9 @@ bool PrefsStore::Step(sqlite3_stmt* statement, std::string_view what) {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (rc == SQLITE_DONE) {
+        if (_scopeDepth == 0) {
+            Committed();
+        }
         return true;
     }
     Log::Error("Stored preferences: " + std::string(what) + " failed: " + sqlite3_errmsg(_db));
@@ -458,7 +462,7 @@ bool PrefsStore::SetInt(std::string_view key, int32_t value) {
 }
 
 bool PrefsStore::SetFloat(std::string_view key, float value) {
-    auto bits = static_cast<int64_t>(std::bit_cast<uint32_t>(value));
+    auto bits = static_cast<int64_t>(compat::bit_cast<uint32_t>(value));
     return Put(key, PrefKind::Float, [bits](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, bits); });
 }
 
@@ -562,7 +566,7 @@ int32_t PrefsStore::GetInt(std::string_view key, int32_t defaultValue) const {
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
     return ReadAs(key, PrefKind::Float, defaultValue, [](sqlite3_stmt* s) {
-        return std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(s, 1)));
+        return compat::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(s, 1)));
     });
 }
 
@@ -630,6 +634,12 @@ void PrefsStore::Save() {
     }
 }
 
+void PrefsStore::Committed() {
+    if (IsPersistent()) {
+        StoredData::Changed();
+    }
+}
+
 void PrefsStore::BeginScope() {
     if (_scopeDepth++ > 0) {
         return;
@@ -655,6 +665,7 @@ bool PrefsStore::EndScope(bool commit) {
     }
     if (!_scopeFailed) {
         if (Exec("COMMIT")) {
+            Committed();
             return true;
         }
         Log::Error(std::string("Stored preferences: committing a transaction failed: ") +

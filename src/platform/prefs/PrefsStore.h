@@ -138,6 +138,8 @@ private:
     bool Put(std::string_view key, PrefKind kind, const std::function<int(sqlite3_stmt*)>& bindValue);
     bool Step(sqlite3_stmt* statement, std::string_view what);
     bool Exec(const char* sql);
+    // A write or a transaction has reached the file (the browser then copies it to its storage).
+    void Committed();
     void BeginScope();
     bool EndScope(bool commit);
 

@@ -109,9 +109,22 @@ bool IsNamespaceLike(std::string_view owner) {
     return owner.empty() || !(owner[0] >= 'A' && owner[0] <= 'Z');
 }
 
+// "src/flow/SpawnController.cpp" -> "SpawnController"; empty when the stem is not a class name.
+[[maybe_unused]] std::string_view ClassOfFile(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string_view stem = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    stem = stem.substr(0, stem.find('.'));
+    return IsNamespaceLike(stem) ? std::string_view{} : stem;
+}
+
 } // namespace
 
 std::string_view Routine::DefiningClass() const {
+    if constexpr (!compat::kFullFunctionNames) {
+        // The function name is plain ("Wave"): every routine of this code base is a member of
+        // the class its source file is named after, so the file's stem names it.
+        return _handle ? ClassOfFile(_handle.promise().file) : std::string_view{};
+    }
     std::string_view owner;
     std::string_view name;
     LastTwo(QualifiedName(Function()), owner, name);

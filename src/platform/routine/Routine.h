@@ -18,10 +18,11 @@
 // Arguments are copied into the routine's frame; pass handles (Ref<T>), never references or
 // pointers to objects that may be destroyed while the routine waits, and check them after every
 // co_await. Lambdas that are coroutines must not capture: the lambda object dies first.
-#include <coroutine>
+#include "platform/compat/Coroutine.h"
+#include "platform/compat/SourceLocation.h"
+
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string_view>
 #include <utility>
 
@@ -66,8 +67,8 @@ class Routine {
 public:
     struct promise_type {
         // The defaulted argument is evaluated inside the coroutine, so it names the routine.
-        explicit promise_type(std::source_location site = std::source_location::current())
-            : function(site.function_name()) {}
+        explicit promise_type(compat::source_location site = compat::source_location::current())
+            : function(site.function_name()), file(site.file_name()) {}
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -98,6 +99,7 @@ public:
 
         WaitInstruction current;
         const char* function;
+        const char* file; // where the routine is defined
     };
 
     Routine() = default;
@@ -124,7 +126,8 @@ public:
     const WaitInstruction& Current() const { return _handle.promise().current; }
 
     /// The routine function's signature as the compiler spells it, e.g.
-    /// "platform::Routine game::Spawner::Wave(int)"; empty for an empty routine.
+    /// "platform::Routine game::Spawner::Wave(int)" (only "Wave" where the standard library has no
+    /// std::source_location); empty for an empty routine.
     std::string_view Function() const { return _handle ? _handle.promise().function : ""; }
     /// The simple name of the class that defines the routine ("Spawner"); empty for a free
     /// function or an empty routine.

@@ -1,7 +1,8 @@
 #include "platform/ui/RichText.h"
 
+#include "platform/compat/CharConv.h"
+
 #include <cctype>
-#include <charconv>
 
 namespace platform {
 namespace {
@@ -197,7 +198,7 @@ private:
                 v.remove_suffix(1);
             }
             float number = 0;
-            const auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), number);
+            const auto [end, err] = compat::from_chars(v.data(), v.data() + v.size(), number);
             if (err != std::errc() || end != v.data() + v.size() || number <= 0) {
                 return false;
             }

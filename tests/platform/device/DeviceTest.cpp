@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <thread>
+#include <utility>
 
 using platform::Device;
 using platform::NetworkReachability;
@@ -44,6 +45,18 @@ TEST(Sha256, MatchesTheStandardVectors) {
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
     EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    // Lengths around the block size, where the padding takes one block or two.
+    const std::pair<size_t, const char*> padding[] = {
+        {55, "d5e285683cd4efc02d021a5c62014694958901005d6f71e89e0989fac77e4072"},
+        {56, "04c26261370ee7541549d16dee320c723e3fd14671e66a099afe0a377c16888e"},
+        {63, "75220b47218278e656f2013bb8f0c455a25eaf01e86c64924e9d48d89776d6f2"},
+        {64, "7ce100971f64e7001e8fe5a51973ecdfe1ced42befe7ee8d5fd6219506b5393c"},
+        {119, "000b48d4edf0fa7bee3c6236ecd2785baa5db4eeb8bb54341b029e0d9fa5fb0c"},
+        {120, "13f05a0b594787f5ecd315edc96141bd3243203d1b7d4f0836f37308b276ba98"},
+    };
+    for (const auto& [length, digest] : padding) {
+        EXPECT_EQ(Sha256Hex(std::string(length, 'x')), digest) << length << " bytes";
+    }
 }
 
 TEST_F(DeviceTest, UniqueIdIsStableAndHidesTheMachineId) {

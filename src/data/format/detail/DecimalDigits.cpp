@@ -1,6 +1,7 @@
 #include "data/format/detail/DecimalDigits.h"
 
-#include <charconv>
+#include "platform/compat/CharConv.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -15,7 +16,7 @@ DecimalDigits DecimalDigits::Exact(double value) {
     // 800 digits cover the longest exact expansion of a double (767 significant digits).
     char buffer[900];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific, 800);
+        compat::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific, 800);
     const std::string text(buffer, result.ptr);
     const size_t e = text.find('e');
     for (size_t i = 0; i < e; ++i) {

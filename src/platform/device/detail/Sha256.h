@@ -1,5 +1,5 @@
 #pragma once
-// SHA-256 of a byte string (OpenSSL), for deriving identifiers.
+// SHA-256 of a byte string, for deriving identifiers.
 #include <array>
 #include <cstdint>
 #include <string>
