@@ -2,6 +2,7 @@
 
 #include "platform/ui/TextMetrics.h"
 #include "platform_gfx/Window.h"
+#include "platform_gfx/detail/Gl.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -58,7 +59,7 @@ bool ImGuiLayer::Initialize(Window& window, const std::string& fontDir, std::str
     io.FontGlobalScale = 18.0f / FontPixels();
 
     _sdlBackend = ImGui_ImplSDL2_InitForOpenGL(window.Native(), window.GlContext());
-    _glBackend = _sdlBackend && ImGui_ImplOpenGL3_Init("#version 330 core");
+    _glBackend = _sdlBackend && ImGui_ImplOpenGL3_Init(detail::kGlslVersion);
     if (!_glBackend) {
         error = "The ImGui backends could not start";
         Shutdown();

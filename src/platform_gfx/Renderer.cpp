@@ -2,9 +2,9 @@
 
 #include "platform/camera/Camera.h"
 #include "platform_gfx/Window.h"
+#include "platform_gfx/detail/Gl.h"
 
 #include <algorithm>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 namespace platform_gfx {

@@ -18,7 +18,7 @@ using platform::Mat4;
 using platform::Vec3;
 using platform::Vec4;
 
-const char* kCubeVertex = R"(#version 330 core
+const char* kCubeVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
@@ -46,7 +46,7 @@ void main() {
 }
 )";
 
-const char* kCubeFragment = R"(#version 330 core
+const char* kCubeFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vShadowPosition;
@@ -81,7 +81,7 @@ void main() {
 }
 )";
 
-const char* kShadowVertex = R"(#version 330 core
+const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aModel0;
 layout(location = 3) in vec4 aModel1;
@@ -93,11 +93,11 @@ void main() {
 }
 )";
 
-const char* kShadowFragment = R"(#version 330 core
+const char* kShadowFragment = R"(
 void main() {}
 )";
 
-const char* kBarVertex = R"(#version 330 core
+const char* kBarVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec3 aCenter;
 layout(location = 2) in vec2 aSize;
@@ -118,7 +118,7 @@ void main() {
 }
 )";
 
-const char* kBarFragment = R"(#version 330 core
+const char* kBarFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
@@ -275,7 +275,8 @@ bool SceneRenderer::Initialize(std::string& error) {
     glGenFramebuffers(1, &_shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE; // glDrawBuffer is not in OpenGL ES
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,7 +1,8 @@
 #include "platform_gfx/Screenshot.h"
 
+#include "platform_gfx/detail/Gl.h"
+
 #include <cstring>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 namespace platform_gfx {

@@ -1,13 +1,14 @@
 #include "platform_gfx/Window.h"
 
+#include "platform_gfx/detail/Gl.h"
+
 #include <SDL.h>
 #include <cstdlib>
-#include <epoxy/gl.h>
 #include <string_view>
 
 namespace platform_gfx {
 namespace {
-bool HasEnv(const char* name) {
+[[maybe_unused]] bool HasEnv(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
 }
@@ -25,6 +26,10 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         error = "The window is already open";
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // The page's canvas is the window; there is always one.
+    const bool driverChosen = true;
+#else
     const bool driverChosen = HasEnv("SDL_VIDEODRIVER");
     const bool displayKnown = HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
     if (!driverChosen && !displayKnown) {
@@ -35,6 +40,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("No display is available (") + SDL_GetError() + "); run with --headless";
         return false;
@@ -48,9 +54,15 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         return false;
     }
 
+#if defined(__EMSCRIPTEN__)
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3); // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -59,7 +71,12 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
+#if defined(__EMSCRIPTEN__)
+    // The size is the canvas's in pixels; the page keeps its CSS size at the viewport's.
+    Uint32 flags = SDL_WINDOW_OPENGL;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
@@ -72,17 +89,23 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     }
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
+#if defined(__EMSCRIPTEN__)
+        error = std::string("WebGL 2 is not available: ") + SDL_GetError();
+#else
         error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError();
+#endif
         Close();
         return false;
     }
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+#if !defined(__EMSCRIPTEN__)
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 core is not available (the driver offers " +
                 std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) + ")";
         Close();
         return false;
     }
+#endif
     SetVsync(options.vsync);
     return true;
 }

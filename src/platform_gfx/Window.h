@@ -1,7 +1,8 @@
 #pragma once
-// The desktop window with its OpenGL 3.3 core context. Where no display is available it can
-// open on SDL's offscreen driver instead (screenshots and render tests draw the same picture
-// there); otherwise it refuses with a one-line reason.
+// The window with its OpenGL context: 3.3 core on the desktop, ES 3.0 (WebGL 2) on the page's
+// canvas in the browser build. Where no display is available it can open on SDL's offscreen
+// driver instead (screenshots and render tests draw the same picture there); otherwise it
+// refuses with a one-line reason.
 #include <string>
 
 struct SDL_Window;

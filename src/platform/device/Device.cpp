@@ -16,6 +16,10 @@
 #include <unistd.h>
 #include <utility>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -118,6 +122,7 @@ std::string MachineId() {
     return s.randomMachineId;
 }
 
+#if !defined(__EMSCRIPTEN__)
 std::optional<std::string> FindInPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path && *path ? path : "/usr/local/bin:/usr/bin:/bin");
@@ -162,6 +167,26 @@ bool Launch(const std::string& program, const std::string& url) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+#endif
+
+#if defined(__EMSCRIPTEN__)
+// clang-format off
+// The page's view of the network: offline, a phone's data connection, or anything else.
+EM_JS(int, stompix_browser_reachability, (), {
+    if (typeof navigator === "undefined" || navigator.onLine === false) {
+        return typeof navigator === "undefined" ? 2 : 0;
+    }
+    const connection = navigator.connection;
+    return connection && connection.type === "cellular" ? 1 : 2;
+});
+
+// A new tab (a phone's browser switches to it); false when a popup blocker refused.
+EM_JS(int, stompix_browser_open, (const char* url), {
+    const opened = typeof window !== "undefined" && window.open(UTF8ToString(url), "_blank", "noopener");
+    return opened === null ? 0 : 1;
+});
+// clang-format on
+#endif
 
 struct LanguageName {
     const char* code;
@@ -315,6 +340,12 @@ bool Device::OpenUrl(std::string_view url) {
     if (UrlOpeningMode() == UrlOpening::Record) {
         return true;
     }
+#if defined(__EMSCRIPTEN__)
+    // "noopener" may make the browser report no window even when it opened one; only a
+    // blocked popup is worth a line, and that cannot be told apart, so nothing is logged.
+    stompix_browser_open(std::string(url).c_str());
+    return true;
+#else
     auto program = FindInPath("xdg-open");
     if (!program) {
         Log::Error("URL not opened: xdg-open is not installed: " + std::string(url));
@@ -325,6 +356,7 @@ bool Device::OpenUrl(std::string_view url) {
         return false;
     }
     return true;
+#endif
 }
 
 const std::vector<std::string>& Device::OpenedUrls() {
@@ -334,6 +366,10 @@ const std::vector<std::string>& Device::OpenedUrls() {
 UrlOpening Device::UrlOpeningMode() {
     auto& s = State();
     if (!s.urlOpening) {
+#if defined(__EMSCRIPTEN__)
+        s.urlOpening = UrlOpening::Launch; // a page can always open a tab
+        return *s.urlOpening;
+#endif
         const char* x = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         s.urlOpening = (x && *x) || (wayland && *wayland) ? UrlOpening::Launch : UrlOpening::Record;
@@ -389,6 +425,9 @@ NetworkReachability Device::InternetReachability() {
     if (auto fixed = State().reachability) {
         return *fixed;
     }
+#if defined(__EMSCRIPTEN__)
+    return static_cast<NetworkReachability>(stompix_browser_reachability());
+#endif
     return ReachabilityFromRoutes(ReadText("/proc/net/route"), ReadText("/proc/net/ipv6_route"));
 }
 

@@ -1,9 +1,10 @@
 #include "platform/http/HttpUrl.h"
 
+#include "platform/http/detail/UrlParts.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
-#include <curl/curl.h>
 #include <netinet/in.h>
 
 namespace platform {
@@ -14,16 +15,6 @@ std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
-}
-
-std::string Part(CURLU* url, CURLUPart part) {
-    char* value = nullptr;
-    std::string out;
-    if (curl_url_get(url, part, &value, 0) == CURLUE_OK && value) {
-        out = value;
-    }
-    curl_free(value);
-    return out;
 }
 
 } // namespace
@@ -45,17 +36,13 @@ std::optional<HttpUrl> HttpUrl::Parse(std::string_view text, std::string* error)
         std::replace_if(copy.begin(), copy.end(), unsafe, '?');
         return fail("URL contains spaces or control characters: " + copy);
     }
-    CURLU* url = curl_url();
-    if (!url) {
-        return fail("out of memory");
+    std::string scheme;
+    std::string host;
+    std::string why;
+    if (!detail::SplitUrl(copy, scheme, host, why)) {
+        return fail("malformed URL (" + why + "): " + copy);
     }
-    CURLUcode rc = curl_url_set(url, CURLUPART_URL, copy.c_str(), 0);
-    if (rc != CURLUE_OK) {
-        curl_url_cleanup(url);
-        return fail(std::string("malformed URL (") + curl_url_strerror(rc) + "): " + copy);
-    }
-    HttpUrl parsed{Lower(Part(url, CURLUPART_SCHEME)), Lower(Part(url, CURLUPART_HOST))};
-    curl_url_cleanup(url);
+    HttpUrl parsed{Lower(scheme), Lower(host)};
     if (parsed.scheme != "http" && parsed.scheme != "https") {
         return fail("unsupported scheme \"" + parsed.scheme + "\" (only http and https): " + copy);
     }

@@ -6,7 +6,8 @@ namespace platform_gfx::detail {
 namespace {
 GLuint Compile(GLenum kind, const char* source, std::string& log) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {kGlslHeader, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -1,6 +1,7 @@
 #pragma once
-// A linked GLSL program (internal to the renderer). Needs a current GL context.
-#include <epoxy/gl.h>
+// A linked GLSL program (internal to the renderer). Needs a current GL context. Sources start
+// without a version line: the build's own (kGlslHeader) goes in front.
+#include "platform_gfx/detail/Gl.h"
 #include <string>
 
 namespace platform_gfx::detail {

@@ -1,7 +1,7 @@
 #pragma once
 // An offscreen colour + depth framebuffer the scene is drawn into at the render resolution,
 // then scaled up to the window (internal to the renderer).
-#include <epoxy/gl.h>
+#include "platform_gfx/detail/Gl.h"
 
 namespace platform_gfx::detail {
 
