@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "ConnectionCutter.h"
+#include "CrossOrigin.h"
 #include "FaultTable.h"
 #include "LocalCertificates.h"
 #include "RecordDump.h"
@@ -324,6 +325,7 @@ bool DevServer::Start(std::string& error) {
         const int on = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
+    AllowLoopbackOrigins(server); // pages on this machine (the browser build) may call it
     server.Post(
         ".*", [&impl](const httplib::Request& request, httplib::Response& response,
                       const httplib::ContentReader& reader) { impl.HandlePost(request, response, reader); });
