@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the tests.
 #   scripts/test.sh         every test, once in the optimised build and once under
-#                           AddressSanitizer + UndefinedBehaviorSanitizer (what CI runs)
+#                           AddressSanitizer + UndefinedBehaviorSanitizer, then the browser
+#                           build and its tests (what CI runs)
 #   scripts/test.sh quick   the optimised build and its fast tests (ctest -L fast): the loop to
 #                           run after every change; the fight, gfx and net tests are left out
 set -euo pipefail
@@ -24,3 +25,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$root/scripts/
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" --timeout 900)
+# The browser build (its libraries are built once into a cache outside the checkout) and its
+# tests, which also use the optimised native build (gm-devserver, the native game).
+bash "$root/scripts/web.sh" --test
