@@ -3,10 +3,11 @@
 # of the libraries, the browser-test driver), builds those libraries for WebAssembly once into a
 # cache outside the checkout, builds the game into build-web/ and serves it on 127.0.0.1.
 #
-# Usage: scripts/web.sh [--port N] [--build-only | --test] [--no-install]
+# Usage: scripts/web.sh [--port N] [--build-only | --test | --bench] [--no-install]
 #   --port N        serve on 127.0.0.1:N (default 8080)
 #   --build-only    build and stop
 #   --test          build, then run the browser tests (they need the native build in build/)
+#   --bench         build, then measure the browser build's figures (bench/web_bench.cjs)
 #   --no-install    do not install packages; fail when something is missing
 # STOMPIX_WEB_CACHE overrides the library cache (default ${XDG_CACHE_HOME:-~/.cache}/stompix-web).
 # STOMPIX_JOBS sets the number of parallel compile jobs (default: the cores).
@@ -15,6 +16,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 port=8080
 serve=1
 test=0
+bench=0
 install=1
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -24,8 +26,9 @@ while [ $# -gt 0 ]; do
     --port=*) port="${1#--port=}"; shift ;;
     --build-only) serve=0; shift ;;
     --test) serve=0; test=1; shift ;;
+    --bench) serve=0; bench=1; shift ;;
     --no-install) install=0; shift ;;
-    -h|--help) sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -224,6 +227,11 @@ if [ "$test" = 1 ]; then
   log "browser tests"
   NODE_PATH="$node_dir/node_modules" STOMPIX_WEB_BUILD="$dir" STOMPIX_NATIVE_BUILD="${STOMPIX_NATIVE_BUILD:-$root/build}" \
     node --test --test-concurrency=1 "$root/tests/web/"
+fi
+
+if [ "$bench" = 1 ]; then
+  NODE_PATH="$node_dir/node_modules" STOMPIX_WEB_BUILD="$dir" STOMPIX_NATIVE_BUILD="${STOMPIX_NATIVE_BUILD:-$root/build}" \
+    node "$root/bench/web_bench.cjs"
 fi
 
 if [ "$serve" = 1 ]; then

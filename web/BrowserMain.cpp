@@ -57,6 +57,8 @@ struct Page {
     platform_gfx::Desktop desktop;
     stompix::web::FrameTimes times;
     double lastFrame = 0;
+    double drawStart = 0; // set by the Render hooks around the desktop's drawing
+    double drawEnd = 0;
     bool hidden = false;
     bool frozen = false; // frames held for a look at one of them (tests, screenshots)
 };
@@ -91,8 +93,9 @@ void Frame(void*) {
     page.desktop.Apply(page.desktop.DeviceSettings());
     const bool fighting = stompix::web::Fighting();
     const double start = emscripten_get_now();
+    page.drawStart = page.drawEnd = 0;
     page.engine.Frame(dt);
-    page.times.Add(emscripten_get_now() - start, fighting);
+    page.times.Add(emscripten_get_now() - start, page.drawEnd - page.drawStart, fighting);
 }
 
 // The page's visibility: hidden is the phone app's pause (focus lost, then paused), which saves
@@ -268,11 +271,14 @@ int main(int argc, char** argv) {
     desktopOptions.window.width = options.width;
     desktopOptions.window.height = options.height;
     desktopOptions.window.resizable = false; // the page sizes the canvas
+    // Render hooks run in the order they were added: these two bracket the desktop's drawing.
+    engine.AddHook(FramePhase::Render, [] { g_page->drawStart = emscripten_get_now(); });
     std::string error;
     if (!page.desktop.Open(engine, desktopOptions, error)) {
         Fail(error);
         return 2;
     }
+    engine.AddHook(FramePhase::Render, [] { g_page->drawEnd = emscripten_get_now(); });
     page.desktop.SetOnBack([] { vantor::Nav::HandleEscapeButton(); });
     emscripten_set_main_loop_arg(Frame, nullptr, 0, false);
     stompix_page_started();

@@ -134,10 +134,12 @@ bool Covered() {
 
 } // namespace
 
-void FrameTimes::Add(double ms, bool fighting) {
+void FrameTimes::Add(double ms, double drawMs, bool fighting) {
     lastMs = ms;
+    lastDrawMs = drawMs;
     if (fighting) {
         fightMeanMs = (fightMeanMs * fightFrames + ms) / (fightFrames + 1);
+        fightDrawMeanMs = (fightDrawMeanMs * fightFrames + drawMs) / (fightFrames + 1);
         fightMaxMs = std::max(fightMaxMs, ms);
         ++fightFrames;
     }
@@ -152,7 +154,9 @@ bool Fighting() {
 std::string PageStateJson(int width, int height, bool paused, int persisted, const FrameTimes& times) {
     json state{{"canvas", json::array({width, height})}, {"paused", paused}, {"persisted", persisted}};
     state["frameMs"] = {{"last", times.lastMs},
+                        {"lastDraw", times.lastDrawMs},
                         {"fightMean", times.fightMeanMs},
+                        {"fightDrawMean", times.fightDrawMeanMs},
                         {"fightMax", times.fightMaxMs},
                         {"fightFrames", times.fightFrames}};
     Engine* engine = Engine::Current();

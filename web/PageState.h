@@ -8,13 +8,17 @@
 
 namespace stompix::web {
 
+/// CPU time of frames, in milliseconds: the whole frame, and the part spent drawing (handing the
+/// frame to WebGL; with a software WebGL such as headless chromium's this includes waiting for it).
 struct FrameTimes {
     double lastMs = 0;
+    double lastDrawMs = 0;
     /// Over the frames of fights (the face-off and the menus cost less).
     double fightMeanMs = 0;
+    double fightDrawMeanMs = 0;
     double fightMaxMs = 0;
     int fightFrames = 0;
-    void Add(double ms, bool fighting);
+    void Add(double ms, double drawMs, bool fighting);
 };
 
 /// The state at this moment. `canvasWidth` x `canvasHeight` is the drawing size in pixels.
