@@ -216,8 +216,8 @@ int main(int argc, char** argv) {
         vantor::VanGMAppsFlyerController::Report(name, {values.begin(), values.end()});
     };
     std::string backendError;
-    auto backend = vantor::VanGmSettingsFile::Load(std::filesystem::path(STOMPIX_CONTENT_DIR) / "backend.json",
-                                                   backendError);
+    auto backend = vantor::VanGmSettingsFile::Load(
+        std::filesystem::path(STOMPIX_CONTENT_DIR) / "backend.json", backendError);
     if (!backend) {
         Fail("content: " + backendError);
         return 1;
@@ -231,11 +231,15 @@ int main(int argc, char** argv) {
     stompix::ScreenBindings::RequestAuthorization = [](bool atStart, bool isInitial) {
         vantor::VanGmIDFAController::RequestAuthorization(atStart, isInitial);
     };
-    stompix::ScreenBindings::ExecuteAuthorizationCallback = [] { vantor::VanGmIDFAController::ExecuteCallback(); };
+    stompix::ScreenBindings::ExecuteAuthorizationCallback = [] {
+        vantor::VanGmIDFAController::ExecuteCallback();
+    };
     stompix::ScreenBindings::DoAfterBackendInitialized = [](std::function<void()> action) {
         vantor::VanGm::DoAfterInitialized(std::move(action));
     };
-    stompix::ScreenBindings::AbTestId = [] { return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestId() : 0; };
+    stompix::ScreenBindings::AbTestId = [] {
+        return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestId() : 0;
+    };
     stompix::ScreenBindings::AbTestGroup = [] {
         return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestGroup() : 0;
     };
@@ -243,8 +247,9 @@ int main(int argc, char** argv) {
     stompix::ScreenBindings::ConnectivityStatusChanged = &vantor::InternetConnectionController::StatusChanged;
     stompix::ScreenBindings::RemoteString = [](const std::string& key, const std::string& defaultValue) {
         vantor::VanGmRemoteSettings* settings = vantor::VanGm::RemoteSettings();
-        return settings->IsRemoteSettingsReceived() && settings->HasKey(key) ? settings->GetString(key, defaultValue)
-                                                                             : defaultValue;
+        return settings->IsRemoteSettingsReceived() && settings->HasKey(key)
+                   ? settings->GetString(key, defaultValue)
+                   : defaultValue;
     };
     stompix::GameLoopServices::DoAfterBackendInitialized = [](std::function<void()> action) {
         vantor::VanGmControllerBase::DoAfterInitialized(std::move(action));

@@ -118,7 +118,8 @@ json Fighter(const Component* fighter, int width, int height) {
         y1 = std::max(y1, screen.y - s.y);
     }
     return {{"box", json::array({x0, y0, x1, y1})},
-            {"color", json::array({std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first)})}};
+            {"color",
+             json::array({std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first)})}};
 }
 
 // A full-screen cover (a transition or a hit flash) is over the picture.
@@ -153,12 +154,9 @@ bool Fighting() {
 
 std::string PageStateJson(int width, int height, bool paused, int persisted, const FrameTimes& times) {
     json state{{"canvas", json::array({width, height})}, {"paused", paused}, {"persisted", persisted}};
-    state["frameMs"] = {{"last", times.lastMs},
-                        {"lastDraw", times.lastDrawMs},
-                        {"fightMean", times.fightMeanMs},
-                        {"fightDrawMean", times.fightDrawMeanMs},
-                        {"fightMax", times.fightMaxMs},
-                        {"fightFrames", times.fightFrames}};
+    state["frameMs"] = {{"last", times.lastMs},           {"lastDraw", times.lastDrawMs},
+                        {"fightMean", times.fightMeanMs}, {"fightDrawMean", times.fightDrawMeanMs},
+                        {"fightMax", times.fightMaxMs},   {"fightFrames", times.fightFrames}};
     Engine* engine = Engine::Current();
     if (!engine) {
         return state.dump();

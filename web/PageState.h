@@ -22,7 +22,8 @@ struct FrameTimes {
 };
 
 /// The state at this moment. `canvasWidth` x `canvasHeight` is the drawing size in pixels.
-std::string PageStateJson(int canvasWidth, int canvasHeight, bool paused, int persisted, const FrameTimes& times);
+std::string PageStateJson(int canvasWidth, int canvasHeight, bool paused, int persisted,
+                          const FrameTimes& times);
 
 /// True while a fight runs (the in-game panel shows the joystick, no face-off or game over).
 bool Fighting();

@@ -2,7 +2,6 @@
 
 #include "platform/compat/CharConv.h"
 
-
 namespace vantor {
 
 std::string ValueText(const AnalyticsParameters& value) {

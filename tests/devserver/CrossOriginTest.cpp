@@ -1,6 +1,7 @@
 // Pages served from this machine may call the server from a browser; pages from elsewhere may
 // not read its answers.
 #include "CrossOrigin.h"
+
 #include "DevServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,16 @@ using testing::DevServerTest;
 using testing::InitializeForm;
 
 TEST(CrossOrigin, OnlyLoopbackOriginsCount) {
-    for (const char* origin : {"http://127.0.0.1:8080", "https://127.0.0.1", "http://127.5.6.7:1", "http://localhost:3000",
-                               "https://localhost", "http://[::1]:9000", "http://[::1]"}) {
+    for (const char* origin :
+         {"http://127.0.0.1:8080", "https://127.0.0.1", "http://127.5.6.7:1", "http://localhost:3000",
+          "https://localhost", "http://[::1]:9000", "http://[::1]"}) {
         EXPECT_TRUE(IsLoopbackOrigin(origin)) << origin;
     }
-    for (const char* origin : {"", "null", "http://example.com", "https://128.0.0.1", "http://127.0.0.1.example.com",
-                               "http://localhost.example.com", "http://[::2]", "ftp://127.0.0.1",
-                               "http://127.0.0.1:80/path", "http://127.0.0.1:", "http://127.0.0.1:1234567",
-                               "http://[::1", "http://user@127.0.0.1", "127.0.0.1"}) {
+    for (const char* origin :
+         {"", "null", "http://example.com", "https://128.0.0.1", "http://127.0.0.1.example.com",
+          "http://localhost.example.com", "http://[::2]", "ftp://127.0.0.1", "http://127.0.0.1:80/path",
+          "http://127.0.0.1:", "http://127.0.0.1:1234567", "http://[::1", "http://user@127.0.0.1",
+          "127.0.0.1"}) {
         EXPECT_FALSE(IsLoopbackOrigin(origin)) << origin;
     }
 }
@@ -52,15 +55,17 @@ TEST_F(CrossOriginHttp, PreflightsFromLoopbackPagesAreGrantedAndOthersAreNot) {
 TEST_F(CrossOriginHttp, AnswersNameTheLoopbackPageThatAsked) {
     StartServer();
     const httplib::Headers loopback{{"Origin", "http://localhost:8931"}};
-    const httplib::Result answer = Client().Post("/tracker/initialize", loopback, InitializeForm("device-a").Encode(),
-                                                 "application/x-www-form-urlencoded");
+    const httplib::Result answer =
+        Client().Post("/tracker/initialize", loopback, InitializeForm("device-a").Encode(),
+                      "application/x-www-form-urlencoded");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Origin"), "http://localhost:8931");
 
     const httplib::Headers elsewhere{{"Origin", "https://example.com"}};
-    const httplib::Result other = Client().Post("/tracker/initialize", elsewhere, InitializeForm("device-b").Encode(),
-                                                "application/x-www-form-urlencoded");
+    const httplib::Result other =
+        Client().Post("/tracker/initialize", elsewhere, InitializeForm("device-b").Encode(),
+                      "application/x-www-form-urlencoded");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 200); // served as before; the browser keeps the answer from that page
     EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));

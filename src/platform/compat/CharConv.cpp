@@ -185,7 +185,8 @@ std::to_chars_result to_chars(char* first, char* last, float value) {
     return Copy(first, last, Shortest(value));
 }
 
-std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format format, int precision) {
+std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format format,
+                              int precision) {
     if (precision < 0) {
         precision = 6;
     }
@@ -195,11 +196,13 @@ std::to_chars_result to_chars(char* first, char* last, double value, std::chars_
     return Copy(first, last, Printf(spec, precision, value));
 }
 
-std::from_chars_result from_chars(const char* first, const char* last, double& value, std::chars_format format) {
+std::from_chars_result from_chars(const char* first, const char* last, double& value,
+                                  std::chars_format format) {
     return Parse(first, last, value, format);
 }
 
-std::from_chars_result from_chars(const char* first, const char* last, float& value, std::chars_format format) {
+std::from_chars_result from_chars(const char* first, const char* last, float& value,
+                                  std::chars_format format) {
     return Parse(first, last, value, format);
 }
 

@@ -308,13 +308,7 @@ void HttpClient::Poll() {
     RemoveFinished();
 
     for (auto& request : finished) {
-        if (request->IsCancelled() || !request->_completion) {
-            continue;
-        }
-        // Taken out first so a completion that starts another request cannot run twice.
-        auto completion = std::move(request->_completion);
-        request->_completion = nullptr;
-        completion(*request);
+        request->RunCompletion();
     }
 }
 

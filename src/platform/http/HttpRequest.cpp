@@ -12,6 +12,16 @@ void HttpRequest::Cancel() {
     Finish(0, "Request cancelled");
 }
 
+void HttpRequest::RunCompletion() {
+    if (_cancelled || !_completion) {
+        return;
+    }
+    // Taken out first so a completion that starts another request cannot run twice.
+    auto completion = std::move(_completion);
+    _completion = nullptr;
+    completion(*this);
+}
+
 void HttpRequest::Finish(int64_t code, std::string error) {
     _done = true;
     _responseCode = code;

@@ -44,6 +44,8 @@ public:
 private:
     friend class HttpClient;
     void Finish(int64_t code, std::string error);
+    /// Runs the completion once, unless the request was cancelled (HttpClient::Poll).
+    void RunCompletion();
 
     std::string _method;
     std::string _url;

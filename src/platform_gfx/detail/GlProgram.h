@@ -2,6 +2,7 @@
 // A linked GLSL program (internal to the renderer). Needs a current GL context. Sources start
 // without a version line: the build's own (kGlslHeader) goes in front.
 #include "platform_gfx/detail/Gl.h"
+
 #include <string>
 
 namespace platform_gfx::detail {

@@ -31,8 +31,8 @@ std::string PrintfText(T value) {
 template <class T>
 std::vector<T> Samples() {
     using L = std::numeric_limits<T>;
-    std::vector<T> values = {L::max(), L::lowest(), L::min(), L::denorm_min(), L::epsilon(), L::infinity(),
-                             -L::infinity()};
+    std::vector<T> values = {L::max(),     L::lowest(),   L::min(),      L::denorm_min(),
+                             L::epsilon(), L::infinity(), -L::infinity()};
     for (double v : {0.0, -0.0, 1.0, -1.0, 0.1, 1.5, 100000.0, 123456789.0, 1e21, 1e-7, 5e-5, 0.3, 2.5e10}) {
         values.push_back(static_cast<T>(v));
     }
@@ -65,28 +65,59 @@ TEST(PrintfCharConv, ShortestTextMatchesTheStandard) {
 }
 
 TEST(PrintfCharConv, PrecisionAndFormatMatchTheStandard) {
-    const std::pair<std::chars_format, int> formats[] = {
-        {std::chars_format::general, 7}, {std::chars_format::general, 1}, {std::chars_format::scientific, 800},
-        {std::chars_format::scientific, 3}, {std::chars_format::fixed, 2}};
+    const std::pair<std::chars_format, int> formats[] = {{std::chars_format::general, 7},
+                                                         {std::chars_format::general, 1},
+                                                         {std::chars_format::scientific, 800},
+                                                         {std::chars_format::scientific, 3},
+                                                         {std::chars_format::fixed, 2}};
     for (double value : {0.0, 1.0, -2.5, 1234567.891, 1e-9, 6.02214076e23, 0.1, 5e-324}) {
         for (const auto& [format, precision] : formats) {
             char standard[1200];
             char printf[1200];
             const auto a = std::to_chars(standard, standard + sizeof standard, value, format, precision);
-            const auto b = compat::printf_based::to_chars(printf, printf + sizeof printf, value, format, precision);
+            const auto b =
+                compat::printf_based::to_chars(printf, printf + sizeof printf, value, format, precision);
             EXPECT_EQ(std::string(printf, b.ptr), std::string(standard, a.ptr)) << value << " " << precision;
         }
     }
     char small[3];
-    EXPECT_EQ(compat::printf_based::to_chars(small, small + sizeof small, 1234.5).ec, std::errc::value_too_large);
+    EXPECT_EQ(compat::printf_based::to_chars(small, small + sizeof small, 1234.5).ec,
+              std::errc::value_too_large);
 }
 
 TEST(PrintfCharConv, ParsingMatchesTheStandard) {
-    const char* inputs[] = {"1.5",     "-0",   "0",         ".5",    "5.",     "1e5",   "1E-5",  "1e",
-                            "1e+",     "1.5x", "+1",        " 1",    "",       "-",     ".",     "abc",
-                            "inf",     "-INF", "Infinity",  "infinite", "nan", "NaN(abc)", "nan(", "0x1p3",
-                            "1e400",   "-1e400", "1e-400",  "3.4e39", "1e-46",  "123456789012345678901234567890",
-                            "0.000000000000000000000000000000000000000000001", "2.2250738585072011e-308"};
+    const char* inputs[] = {"1.5",
+                            "-0",
+                            "0",
+                            ".5",
+                            "5.",
+                            "1e5",
+                            "1E-5",
+                            "1e",
+                            "1e+",
+                            "1.5x",
+                            "+1",
+                            " 1",
+                            "",
+                            "-",
+                            ".",
+                            "abc",
+                            "inf",
+                            "-INF",
+                            "Infinity",
+                            "infinite",
+                            "nan",
+                            "NaN(abc)",
+                            "nan(",
+                            "0x1p3",
+                            "1e400",
+                            "-1e400",
+                            "1e-400",
+                            "3.4e39",
+                            "1e-46",
+                            "123456789012345678901234567890",
+                            "0.000000000000000000000000000000000000000000001",
+                            "2.2250738585072011e-308"};
     for (const char* input : inputs) {
         const char* end = input + std::strlen(input);
         double standardD = 42;

@@ -15,8 +15,8 @@ DecimalDigits DecimalDigits::Exact(double value) {
     d.Negative = value < 0;
     // 800 digits cover the longest exact expansion of a double (767 significant digits).
     char buffer[900];
-    const auto result =
-        compat::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific, 800);
+    const auto result = compat::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value),
+                                         std::chars_format::scientific, 800);
     const std::string text(buffer, result.ptr);
     const size_t e = text.find('e');
     for (size_t i = 0; i < e; ++i) {

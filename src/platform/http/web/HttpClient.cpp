@@ -164,8 +164,9 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& method, const 
     std::string why;
     auto parsed = HttpUrl::Parse(url, &why);
     if (!parsed || (parsed->scheme == "http" && !parsed->IsLoopback())) {
-        request->Finish(0, parsed ? "Request refused: plain http is allowed only to loopback addresses, use https: " + url
-                                  : "Request refused: " + why);
+        request->Finish(
+            0, parsed ? "Request refused: plain http is allowed only to loopback addresses, use https: " + url
+                      : "Request refused: " + why);
         _refused.push_back(request);
         return request;
     }
@@ -214,12 +215,7 @@ void HttpClient::Poll() {
     }
     std::erase_if(_transfers, [](const std::unique_ptr<Transfer>& t) { return t->id == 0; });
     for (auto& request : finished) {
-        if (request->IsCancelled() || !request->_completion) {
-            continue;
-        }
-        auto completion = std::move(request->_completion);
-        request->_completion = nullptr;
-        completion(*request);
+        request->RunCompletion();
     }
 }
 
