@@ -11,7 +11,7 @@ const os = require('node:os');
 const path = require('node:path');
 const w = require('../tests/web/support.cjs');
 
-const kLevels = 3; // the first levels of seed 1 play the same in both builds
+const kLevels = 2; // the first levels of seed 1 play the same in both builds
 
 async function headless(command, args) {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'stompix-bench-'));

@@ -12,9 +12,12 @@ set(STOMPIX_GFX ON)
 set(_lib "${STOMPIX_WEB_PREFIX}/lib")
 set(_inc "${STOMPIX_WEB_PREFIX}/include")
 
-# Exceptions are caught (content errors, JSON), as on the desktop.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are caught (content errors, JSON), as on the desktop: WebAssembly's own exception
+# handling, which costs nothing until something throws (emscripten's JavaScript-based handling
+# routes every call that may throw through JavaScript: the game's part of a fight frame took
+# three times as long with it).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # The toolchain's library has the coroutine types only as the coroutines TS, which its compiler
 # accepts with a notice of deprecation at every coroutine (platform/compat/Coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -94,3 +94,19 @@ test('the game plays on a phone-shaped page and keeps its progress', { timeout: 
     assert.ok(!page.lines.some((l) => /pageerror|could not/i.test(l)), page.lines.join('\n'));
   });
 });
+
+test('without WebGL 2 the page says so and loads nothing more', { timeout: 60000 }, async (t) => {
+  const { server, url } = await w.servePage();
+  const browser = await w.launch(['--disable-webgl']);
+  t.after(async () => {
+    await browser.close();
+    server.close();
+  });
+  const page = await w.openPhone(browser);
+  const requested = [];
+  page.on('request', (r) => requested.push(r.url()));
+  await page.goto(url);
+  const text = await page.$eval('#message', (e) => e.textContent);
+  assert.match(text, /needs WebGL 2/);
+  assert.ok(!requested.some((u) => u.includes('stompix-web')), requested.join('\n'));
+});

@@ -22,13 +22,14 @@ async function servePage() {
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
-async function launch() {
+async function launch(extraArgs = []) {
   // The browser's own connections (updates, sync, QUIC probes) are turned off: this machine has
   // no network beyond loopback.
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', '--disable-quic', '--mute-audio'];
   if (process.getuid?.() === 0) args.push('--no-sandbox'); // chromium's sandbox refuses root
+  args.push(...extraArgs);
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'stompix-chromium-'));
   const browser = await puppeteer.launch({ executablePath: process.env.STOMPIX_CHROMIUM || '/usr/bin/chromium',
                                            args, userDataDir, protocolTimeout: 120000 });
