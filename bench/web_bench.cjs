@@ -16,7 +16,7 @@ const kLevels = 2; // the first levels of seed 1 play the same in both builds
 async function headless(command, args) {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'stompix-bench-'));
   try {
-    const result = await w.run(command, [...args, '--headless', '--seed', '1', '--levels', String(kLevels),
+    const result = await w.run(command, [...args, '--headless', '--content-dir', path.join(w.root, 'content'), '--seed', '1', '--levels', String(kLevels),
                                          '--data-dir', dataDir]);
     if (result.code !== 0) throw new Error(result.stderr);
     const log = fs.readFileSync(path.join(dataDir, 'stompix.log'), 'utf8');

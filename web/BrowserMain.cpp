@@ -1,59 +1,33 @@
-// The game in a browser page: the same start-up as the desktop program, then the page's
-// animation frames drive one engine frame each (emscripten_set_main_loop). The page passes the
-// command line (data directory on IndexedDB, canvas size, backend) and calls back into here when
-// the canvas is resized and when the page is hidden or shown.
+// The game in a browser page: the desktop program's start-up (command line, data folder, one
+// game session, the window's shell), then the page's animation frames drive one session frame
+// each (emscripten_set_main_loop). The page passes the command line (data folder on IndexedDB,
+// content folder, canvas size, seed, backend) and calls back into here when the canvas is
+// resized and when the page is hidden or shown.
 #include "AppOptions.h"
+#include "AppStartup.h"
 #include "PageState.h"
-#include "analytics/VanAnalyticsController.h"
-#include "analytics/VanAnalyticsSettings.h"
-#include "analytics/VanAnalyticsStartup.h"
-#include "analytics/VanGMAppsFlyerController.h"
-#include "backend/VanGm.h"
-#include "backend/VanGmConfig.h"
-#include "backend/VanGmController.h"
-#include "backend/VanGmIDFAController.h"
-#include "backend/VanGmPlayerProgress.h"
-#include "backend/VanGmRemoteSettings.h"
-#include "backend/VanGmSettingsFile.h"
-#include "content/levels/GameScene.h"
-#include "debug/SROptions.h"
-#include "flow/GameLoopServices.h"
-#include "foundation/InternetConnectionController.h"
-#include "foundation/VanLog.h"
-#include "platform/device/Device.h"
-#include "platform/http/HttpClient.h"
 #include "platform/log/Log.h"
-#include "platform/prefs/DataDir.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/StoredData.h"
-#include "platform/scene/Engine.h"
-#include "platform/services/OutsideSdks.h"
-#include "platform/services/ServiceRecorder.h"
-#include "platform/time/Random.h"
 #include "platform_gfx/Desktop.h"
-#include "screens/ScreenBindings.h"
 #include "screens/navigation/Nav.h"
+#include "session/GameSession.h"
 
 #include <SDL.h>
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <emscripten.h>
-#include <emscripten/html5.h>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
 
 using namespace platform;
 
-// Everything that lives as long as the page.
+// Everything that lives as long as the page: the frames run after main() has returned.
 struct Page {
-    std::unique_ptr<PrefsStore> prefs;
-    std::unique_ptr<HttpClient> backendHttp;
-    Engine engine;
+    explicit Page(stompix::GameSessionOptions options) : session(std::move(options)) {}
+    stompix::GameSession session;
     platform_gfx::Desktop desktop;
     stompix::web::FrameTimes times;
     double lastFrame = 0;
@@ -74,10 +48,11 @@ EM_JS(void, stompix_page_started, (), {
 });
 // clang-format on
 
-void Fail(const std::string& message) {
+int Fail(const std::string& message, int code) {
     Log::Error(message);
     std::fprintf(stderr, "stompix: %s\n", message.c_str());
     stompix_page_failed(message.c_str());
+    return code;
 }
 
 void Frame(void*) {
@@ -94,7 +69,7 @@ void Frame(void*) {
     const bool fighting = stompix::web::Fighting();
     const double start = emscripten_get_now();
     page.drawStart = page.drawEnd = 0;
-    page.engine.Frame(dt);
+    page.session.Frame(dt);
     page.times.Add(emscripten_get_now() - start, page.drawEnd - page.drawStart, fighting);
 }
 
@@ -111,7 +86,7 @@ void SetHidden(bool hidden) {
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = SDL_GetWindowID(page.desktop.GetWindow().Native());
     event.window.event = hidden ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN;
-    page.desktop.Events().Handle(event, page.engine);
+    page.desktop.Events().Handle(event, page.session.Engine());
     if (hidden) {
         Prefs::Save();
         StoredData::PersistNow();
@@ -159,119 +134,28 @@ EMSCRIPTEN_KEEPALIVE const char* stompix_page_state() {
 } // extern "C"
 
 int main(int argc, char** argv) {
-    stompix::app::AppOptions options;
-    if (auto exitCode = stompix::app::ParseOptions(argc, argv, options)) {
+    using namespace stompix::app;
+    AppOptions options;
+    if (auto exitCode = ParseOptions(argc, argv, options)) {
         return *exitCode;
     }
-    const auto prepared = DataDir::Prepare(options.dataDir);
-    if (!prepared) {
-        Fail("the data directory cannot be used");
-        return 1;
+    const auto environment = PrepareEnvironment(options);
+    if (!environment) {
+        return Fail("the data or content folder cannot be used", 1);
     }
-    g_page = new Page(); // lives as long as the page: the frames run after main has returned
+    stompix::GameSessionOptions sessionOptions = SessionOptions(options, *environment);
+    sessionOptions.backend = true; // a page plays as the phone app does
+    g_page = new Page(std::move(sessionOptions));
     Page& page = *g_page;
-    const std::filesystem::path dataDir = *prepared;
-    Log::SetFile((dataDir / "stompix.log").string());
-    ServiceRecorder::Instance().Open((dataDir / "events.jsonl").string());
-    ServiceRecorder::Instance().SetDebugLines(options.logDebug);
-    vantor::VanLog::IsDebugModeOn = options.logDebug;
-    AttributionSdk::Instance().SetDataDirectory(dataDir.string());
-    page.prefs = PrefsStore::Open(dataDir / PrefsStore::FileName);
-    Prefs::Bind(page.prefs.get());
+    if (std::string error; !page.session.Start(error)) {
+        ReportContentError(error);
+        return Fail("content: " + error, 1);
+    }
+    if (!page.session.Boot()) {
+        return Fail("the game could not start", 1);
+    }
 
-    const uint64_t seed = options.seed.value_or(
-        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    Random::InitState(seed);
-    Log::Info("Stompix " STOMPIX_VERSION " starting in the browser; seed " + std::to_string(seed));
-
-    stompix::GameScene::Content content;
-    if (const std::string error = stompix::GameScene::Load(content); !error.empty()) {
-        Fail("content: " + error);
-        return 1;
-    }
-    Engine& engine = page.engine;
-    std::string analyticsError;
-    const auto analytics = vantor::VanAnalyticsSettings::Load(
-        std::filesystem::path(STOMPIX_CONTENT_DIR) / "analytics.json", analyticsError);
-    if (!analytics) {
-        Fail("content: " + analyticsError);
-        return 1;
-    }
-    vantor::VanAnalyticsStartup::Install(engine, *analytics);
-    engine.AddLoadHook(LoadPhase::AfterSceneLoad, [] { stompix::SROptions::OnStartup(); });
-    stompix::GameLoopServices::ReportFirstLevelCompleted = [] {
-        vantor::VanAnalyticsController::ReportFirstLevelCompleted();
-    };
-    stompix::ScreenBindings::AnalyticsEvent = [](const std::string& name,
-                                                 const stompix::ScreenBindings::AnalyticsParams& params) {
-        vantor::AnalyticsParameters parameters = vantor::AnalyticsParameters::object();
-        for (const auto& entry : params) {
-            const std::string& key = entry.first;
-            std::visit([&parameters, &key](const auto& v) { parameters[key] = v; }, entry.second);
-        }
-        vantor::VanAnalyticsController::Report(name, std::nullopt, parameters);
-    };
-    stompix::ScreenBindings::AttributionEvent = [](const std::string& name,
-                                                   const std::map<std::string, std::string>& values) {
-        vantor::VanGMAppsFlyerController::Report(name, {values.begin(), values.end()});
-    };
-    std::string backendError;
-    auto backend = vantor::VanGmSettingsFile::Load(
-        std::filesystem::path(STOMPIX_CONTENT_DIR) / "backend.json", backendError);
-    if (!backend) {
-        Fail("content: " + backendError);
-        return 1;
-    }
-    backend->ApplyOverrides(options.backendUrl, {});
-    page.backendHttp = std::make_unique<HttpClient>();
-    HttpClient::Bind(page.backendHttp.get());
-    stompix::ScreenBindings::UpdateRequired = &vantor::VanGmControllerBase::UpdateRequired;
-    stompix::ScreenBindings::IDFACustomUiAuthorizationInitiated =
-        &vantor::VanGmIDFAController::IDFACustomUiAuthorizationInitiated;
-    stompix::ScreenBindings::RequestAuthorization = [](bool atStart, bool isInitial) {
-        vantor::VanGmIDFAController::RequestAuthorization(atStart, isInitial);
-    };
-    stompix::ScreenBindings::ExecuteAuthorizationCallback = [] {
-        vantor::VanGmIDFAController::ExecuteCallback();
-    };
-    stompix::ScreenBindings::DoAfterBackendInitialized = [](std::function<void()> action) {
-        vantor::VanGm::DoAfterInitialized(std::move(action));
-    };
-    stompix::ScreenBindings::AbTestId = [] {
-        return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestId() : 0;
-    };
-    stompix::ScreenBindings::AbTestGroup = [] {
-        return vantor::VanGm::Config() ? vantor::VanGm::Config()->AbTestGroup() : 0;
-    };
-    stompix::ScreenBindings::OpenStorePage = [] { vantor::VanGm::OpenStorePage(); };
-    stompix::ScreenBindings::ConnectivityStatusChanged = &vantor::InternetConnectionController::StatusChanged;
-    stompix::ScreenBindings::RemoteString = [](const std::string& key, const std::string& defaultValue) {
-        vantor::VanGmRemoteSettings* settings = vantor::VanGm::RemoteSettings();
-        return settings->IsRemoteSettingsReceived() && settings->HasKey(key)
-                   ? settings->GetString(key, defaultValue)
-                   : defaultValue;
-    };
-    stompix::GameLoopServices::DoAfterBackendInitialized = [](std::function<void()> action) {
-        vantor::VanGmControllerBase::DoAfterInitialized(std::move(action));
-    };
-    stompix::GameLoopServices::StartProgress = [] {
-        if (vantor::VanGmPlayerProgress* progress = vantor::VanGm::PlayerProgress()) {
-            progress->StartProgress();
-        }
-    };
-    stompix::GameLoopServices::StopProgress = [](int status) {
-        if (vantor::VanGmPlayerProgress* progress = vantor::VanGm::PlayerProgress()) {
-            progress->StopProgress(status);
-        }
-    };
-    stompix::GameScene::Install(engine, content);
-    if (!engine.Boot(stompix::GameScene::Name)) {
-        Fail("the game could not start");
-        return 1;
-    }
-    vantor::VanGmController::Create(*backend);
-    vantor::VanGmIDFAController::Initialize();
-
+    platform::Engine& engine = page.session.Engine();
     platform_gfx::DesktopOptions desktopOptions;
     desktopOptions.window.width = options.width;
     desktopOptions.window.height = options.height;
@@ -280,8 +164,7 @@ int main(int argc, char** argv) {
     engine.AddHook(FramePhase::Render, [] { g_page->drawStart = emscripten_get_now(); });
     std::string error;
     if (!page.desktop.Open(engine, desktopOptions, error)) {
-        Fail(error);
-        return 2;
+        return Fail(error, 2);
     }
     engine.AddHook(FramePhase::Render, [] { g_page->drawEnd = emscripten_get_now(); });
     page.desktop.SetOnBack([] { vantor::Nav::HandleEscapeButton(); });

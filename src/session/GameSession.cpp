@@ -46,8 +46,9 @@ void WireAnalytics() {
     ScreenBindings::AnalyticsEvent = [](const std::string& name,
                                         const ScreenBindings::AnalyticsParams& params) {
         vantor::AnalyticsParameters parameters = vantor::AnalyticsParameters::object();
-        for (const auto& [key, value] : params) {
-            std::visit([&parameters, &key](const auto& v) { parameters[key] = v; }, value);
+        for (const auto& entry : params) {
+            const std::string& key = entry.first; // named: older compilers cannot capture a binding
+            std::visit([&parameters, &key](const auto& v) { parameters[key] = v; }, entry.second);
         }
         vantor::VanAnalyticsController::Report(name, std::nullopt, parameters);
     };

@@ -33,7 +33,8 @@
   // The query string passes flags through: ?seed=3&backend=http://127.0.0.1:8080/tracker
   const query = new URLSearchParams(window.location.search);
   const size = drawingSize();
-  const args = ['--data-dir', kDataDir, '--width', String(size[0]), '--height', String(size[1])];
+  const args = ['--data-dir', kDataDir, '--content-dir', '/content', '--width', String(size[0]),
+                '--height', String(size[1])];
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('backend')) args.push('--backend-url', query.get('backend'));
   if (query.has('debug')) args.push('--log-debug');
