@@ -1,31 +1,13 @@
 // The browser build's figures, measured in one run (scripts/web.sh --bench):
-//   - the WebAssembly fight step against the native one: both headless games play the same
-//     levels of one seed (their lines are checked equal) and their CPU seconds are compared;
+//   - the WebAssembly fight step against the native one: bench/fight_repeat in both builds plays
+//     level 1 of seed 1 six times in one process (their level lines are checked equal);
 //   - the page's download as a server sends it (gzip): module, data and scripts;
 //   - time from navigation to the face-off in headless chromium;
 //   - the CPU time of a fight frame in the page, from its frame-time readout.
 'use strict';
-const fs = require('node:fs');
 const http = require('node:http');
-const os = require('node:os');
 const path = require('node:path');
 const w = require('../tests/web/support.cjs');
-
-const kLevels = 2; // the first levels of seed 1 play the same in both builds
-
-async function headless(command, args) {
-  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'stompix-bench-'));
-  try {
-    const result = await w.run(command, [...args, '--headless', '--content-dir', path.join(w.root, 'content'), '--seed', '1', '--levels', String(kLevels),
-                                         '--data-dir', dataDir]);
-    if (result.code !== 0) throw new Error(result.stderr);
-    const log = fs.readFileSync(path.join(dataDir, 'stompix.log'), 'utf8');
-    const m = /Headless play: ([0-9.]+) game seconds in ([0-9.]+) CPU seconds/.exec(log);
-    return { lines: result.stdout.split('\n').filter((l) => l.startsWith('level')), cpu: Number(m[2]) };
-  } finally {
-    fs.rmSync(dataDir, { recursive: true, force: true });
-  }
-}
 
 function fetchSize(url) {
   return new Promise((resolve, reject) => {
@@ -39,19 +21,19 @@ function fetchSize(url) {
 
 async function main() {
   const figures = [];
-  // Best of three for each build: the figure is the code's speed, not the machine's noise.
-  const wasm = [process.execPath, ['--no-experimental-fetch', path.join(w.webBuild, 'web', 'stompix.js')]];
-  const native = [path.join(w.nativeBuild, 'app', 'stompix'), []];
-  const runs = { wasm: [], native: [] };
-  for (let i = 0; i < 3; ++i) {
-    runs.native.push(await headless(...native));
-    runs.wasm.push(await headless(...wasm));
-  }
-  const same = runs.wasm[0].lines.join('\n') === runs.native[0].lines.join('\n');
-  const best = (list) => Math.min(...list.map((r) => r.cpu));
-  figures.push(['fight step, wasm / native', `${(best(runs.wasm) / best(runs.native)).toFixed(2)} x ` +
-                `(${best(runs.wasm).toFixed(2)} s / ${best(runs.native).toFixed(2)} s of CPU for ${kLevels} levels` +
-                `${same ? ', the same fights' : ', WARNING: the builds played different fights'})`]);
+  // One level played six times in one process by each build; the best round counts.
+  const repeat = async (command, args) => {
+    const result = await w.run(command, [...args, path.join(w.root, 'content'), '6']);
+    if (result.code !== 0) throw new Error(result.stdout + result.stderr);
+    const m = /best ([0-9.]+) ms per frame/.exec(result.stdout);
+    return { ms: Number(m[1]), line: result.stdout.split('\n')[1] };
+  };
+  const native = await repeat(path.join(w.nativeBuild, 'bench', 'fight_repeat'), []);
+  const wasm = await repeat(process.execPath, ['--no-experimental-fetch', path.join(w.webBuild, 'web', 'fight_repeat.js')]);
+  const same = native.line === wasm.line;
+  figures.push(['fight step, wasm / native', `${(wasm.ms / native.ms).toFixed(2)} x (${wasm.ms.toFixed(3)} ms / ` +
+                `${native.ms.toFixed(3)} ms per frame of level 1, seed 1` +
+                `${same ? ', the same fight' : ', WARNING: the builds played different fights'})`]);
 
   const { server, url } = await w.servePage();
   let total = 0;

@@ -31,7 +31,7 @@ class PrefsStore;
 } // namespace platform
 
 namespace vantor {
-class VanGmSettingsFile;
+struct VanGmSettingsFile;
 }
 
 namespace stompix {

@@ -13,7 +13,8 @@ const w = require('./support.cjs');
 async function play(command, args) {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'stompix-headless-'));
   try {
-    const result = await w.run(command, [...args, '--headless', '--content-dir', path.join(w.root, 'content'), '--seed', '1', '--levels', '10', '--data-dir', dataDir]);
+    const result = await w.run(command, [...args, '--headless', '--content-dir', path.join(w.root, 'content'),
+                                         '--seed', '1', '--levels', '10', '--data-dir', dataDir]);
     assert.strictEqual(result.code, 0, result.stderr);
     return result.stdout.split('\n').filter((line) => /^(level|summary)/.test(line));
   } finally {
