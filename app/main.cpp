@@ -4,12 +4,14 @@
 #include "AppStartup.h"
 #include "DesktopRun.h"
 #include "HeadlessRun.h"
+#include "balance/BalanceCommand.h"
 #include "debug/DebugOptionsCommand.h"
 #include "session/GameSession.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -27,6 +29,9 @@ Mode ChooseMode(const stompix::app::AppOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace stompix::app;
+    if (argc > 1 && std::string_view(argv[1]) == "balance") {
+        return stompix::balance::BalanceMain(argv[0], argc - 1, argv + 1);
+    }
     AppOptions options;
     if (auto exitCode = ParseOptions(argc, argv, options)) {
         return *exitCode;
