@@ -15,7 +15,9 @@ class BodyBehaviour;
 
 /// On a pickup: the first physical collision with a body that may pick weapons hands the
 /// weapon's data to that body, frees the spawn point it lay on and returns the pickup to its
-/// pool. On a body's mounted model it only names the weapon's type.
+/// pool. A body that may no longer pick weapons passes through the pickup from its first touch
+/// on (the pickup stays for the other fighter), so a pickup in its way cannot hold it up for the
+/// rest of the fight. On a body's mounted model it only names the weapon's type.
 class WeaponBehaviour : public platform::Component {
 public:
     const std::shared_ptr<const WeaponData>& GetWeaponData() const { return _weaponData; }
@@ -27,6 +29,8 @@ public:
     void OnCollisionEnter(const platform::Collision& collision) override;
 
 private:
+    void LetThrough(BodyBehaviour& body);
+
     std::shared_ptr<const WeaponData> _weaponData;
 };
 

@@ -134,4 +134,29 @@ TEST_F(DamageSourceTest, APickupGoesToABodyThatMayPickAndFreesItsSpawnPoint) {
     EXPECT_TRUE(mount->ActiveSelf());
 }
 
+TEST_F(DamageSourceTest, APickupLetsABodyThatCannotPickWeaponsThrough) {
+    // A fighter without its right arm may not pick weapons; a pickup lying in its way must not
+    // hold it up for the rest of the fight.
+    BodyPartBehaviour* arm = nullptr;
+    Fighter walker = MakeFighter({-2, 1, 5}, 100, 10,
+                                 [&](Transform& hips) { arm = AddPart(hips, BodyPart::RightArm, {2}); });
+    walker.body->Initialize(walker.stat);
+    arm->Destruct();
+    ASSERT_FALSE(walker.body->CanPickWeapon());
+    auto* point = GameObject::Create("Point")->AddComponent<SpawnPointData>();
+    point->transform().SetPosition({-1, 1, 5});
+    point->HasItem = true;
+    auto* pickup = GameObject::Create("Pickup", &point->transform())->AddComponent<WeaponBehaviour>();
+    pickup->SetWeaponData(std::make_shared<WeaponData>("Bat", WeaponType::Bat, 30, 50));
+    pickup->gameObject().AddComponent<BoxCollider>()->SetSize({0.3f, 0.4f, 0.6f});
+    for (int i = 0; i < 50; ++i) { // walking on, as its puppet carries it after its mover
+        walker.ragdoll->SetVelocity({2, 0, 0});
+        Step();
+    }
+    EXPECT_GT(walker.ragdoll->Position().x, -0.5f);
+    // The pickup stays where it lay, for the other fighter.
+    EXPECT_TRUE(pickup->gameObject().ActiveSelf());
+    EXPECT_TRUE(point->HasItem);
+}
+
 } // namespace
