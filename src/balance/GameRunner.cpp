@@ -20,6 +20,9 @@ struct Running {
     StopRule rule;
     std::filesystem::path levelLog;
     std::filesystem::path errorLog;
+    /// When it last ended a level (or started).
+    double lastLevelAt = 0;
+    bool stalled = false;
 
     Running(size_t i, const GamePlan& plan) : index(i), rule(plan) {}
 };
@@ -68,12 +71,20 @@ void ReadLevelLog(Running& game, GameResult& result) {
     }
 }
 
-GameResult Finish(Running& game, const GamePlan& plan) {
+GameResult Finish(Running& game, const GamePlan& plan, double stallSeconds) {
     GameResult result;
     result.plan = plan;
     const int code = game.process.Wait();
     result.completed = game.rule.Completed();
     result.gaveUp = game.rule.GaveUp();
+    if (game.stalled) {
+        result.error = GameName(plan) + ": no level ended within " +
+                       std::to_string(static_cast<int>(stallSeconds)) + " s after level " +
+                       std::to_string(game.rule.Played()) +
+                       " was played, so the game was stopped: a fight that cannot end? (its log: " +
+                       game.errorLog.string() + ")";
+        return result;
+    }
     // A game asked to stop finishes its frame and exits normally.
     if (code != 0) {
         result.error = GameName(plan) + ": the game exited with code " + std::to_string(code) +
@@ -95,6 +106,11 @@ std::vector<GameResult> RunGames(const std::vector<GamePlan>& plans, const RunSe
     std::vector<GameResult> results(plans.size());
     std::vector<std::unique_ptr<Running>> running;
     const auto start = std::chrono::steady_clock::now();
+    auto now = [&] {
+        return settings.clock
+                   ? settings.clock()
+                   : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     size_t next = 0;
     int done = 0;
     const int jobs = settings.jobs < 1 ? 1 : settings.jobs;
@@ -143,6 +159,7 @@ std::vector<GameResult> RunGames(const std::vector<GamePlan>& plans, const RunSe
                 results[next].error = GameName(plan) + ": " + error;
                 ++done;
             } else {
+                game->lastLevelAt = now();
                 running.push_back(std::move(game));
             }
             ++next;
@@ -168,17 +185,26 @@ std::vector<GameResult> RunGames(const std::vector<GamePlan>& plans, const RunSe
             for (const std::string& line : lines) {
                 int level = 0;
                 bool won = false;
-                if (!game.process.Terminated() && ParseLevelLine(line, level, won) &&
-                    game.rule.Add(level, won)) {
+                if (game.process.Terminated() || !ParseLevelLine(line, level, won)) {
+                    continue;
+                }
+                game.lastLevelAt = now();
+                changed = true;
+                if (game.rule.Add(level, won)) {
                     game.process.Terminate();
                 }
-                changed = true;
             }
             if (!open) {
-                results[game.index] = Finish(game, plans[game.index]);
+                results[game.index] = Finish(game, plans[game.index], settings.stallSeconds);
                 running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
                 ++done;
                 changed = true;
+            }
+        }
+        for (const auto& game : running) {
+            if (!game->process.Terminated() && now() - game->lastLevelAt > settings.stallSeconds) {
+                game->stalled = true;
+                game->process.Terminate();
             }
         }
         if (changed) {

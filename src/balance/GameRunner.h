@@ -24,12 +24,18 @@ struct RunSettings {
     int jobs = 1;
     /// Called whenever a game has played a level or ended.
     std::function<void(const RunProgress&)> onProgress;
+    /// A game that ends no level for this long (real seconds) is stopped and reported: a level
+    /// takes a fraction of a second, so it is held up by a fight that cannot end.
+    double stallSeconds = 120;
+    /// Real seconds, for the stall check (steady clock when empty).
+    std::function<double()> clock;
 };
 
 /// Runs `program --headless --seed S --levels N [--upgrades] --data-dir ... --level-log ...`
 /// for every plan, at most `jobs` at a time, stops each game as its plan says (SIGTERM, which
 /// the game answers by finishing its frame and exiting) and reads the levels it logged. The
-/// results come back in the order of `plans`; a game that could not be played carries an error.
+/// results come back in the order of `plans`; a game that could not be played, or stalled,
+/// carries an error.
 std::vector<GameResult> RunGames(const std::vector<GamePlan>& plans, const RunSettings& settings);
 
 } // namespace stompix::balance

@@ -159,4 +159,22 @@ TEST(BalanceTool, AGameThatCannotBePlayedIsReportedWithItsSeed) {
     EXPECT_NE(results[0].error.find("cannot start"), std::string::npos) << results[0].error;
 }
 
+TEST(BalanceTool, AGameThatEndsNoLevelIsStoppedAndReported) {
+    testsupport::TempDir dir;
+    const auto program = dir.Path() / "stuck";
+    std::ofstream(program) << "#!/bin/sh\nexec sleep 1000\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    stompix::balance::RunSettings settings;
+    settings.workDirectory = dir.Path();
+    settings.program = program;
+    // A clock that runs a minute each time it is read.
+    double seconds = 0;
+    settings.clock = [&seconds] { return seconds += 60; };
+    const auto results =
+        stompix::balance::RunGames({{5, stompix::balance::PlayerKind::Steady, 2, 5}}, settings);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].error.rfind("seed 5 (steady): no level ended within 120 s", 0), 0u)
+        << results[0].error;
+}
+
 } // namespace
