@@ -253,6 +253,16 @@ void BodyBehaviour::ToggleAttacking(bool toggle) {
 platform::Routine BodyBehaviour::AttackRoutine() {
     while (_isAttacking) {
         const float interval = platform::Random::Range(MinAttackInterval, MaxAttackInterval);
+        // A new swing may strike what the last ones struck.
+        for (const auto& part : _bodyParts) {
+            if (BodyPartBehaviour* p = part.Get()) {
+                for (const auto& source : p->DamageSources()) {
+                    if (DamageSource* s = source.Get()) {
+                        s->ForgetStruckVoxels();
+                    }
+                }
+            }
+        }
         _animationBehaviour.ToggleAttack(true);
         co_await platform::WaitForSeconds{interval};
     }

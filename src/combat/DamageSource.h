@@ -18,9 +18,10 @@ class VoxelBehaviour;
 /// When another collider enters this source's trigger and all hold (the source is initialized,
 /// it has an owner, the owner's body is attacking, the collider carries a voxel this source has
 /// not yet struck), the voxel receives a HitData and the owner's body drops the weapon it holds.
-/// A voxel counts as struck once the struck body accepts the hit (OnHitAccepted); a touch the
-/// body refuses (inside its cool-down) leaves the voxel free to be struck on a later touch, so a
-/// source cannot use up the voxels within its reach without landing a hit.
+/// A voxel counts as struck once the struck body accepts the hit (OnHitAccepted), until the
+/// owner's body starts its next swing (ForgetStruckVoxels): a touch the body refuses (inside its
+/// cool-down) leaves the voxel free, and a limb that can only ever reach the same few voxels
+/// (two fighters pressed against a wall) does not run out of voxels it may strike.
 class DamageSource : public platform::Component {
 public:
     /// The limb's damage multiplier; the body truncates it to an integer for damage and uses it
@@ -43,6 +44,8 @@ public:
     /// The struck body accepted a hit of this source on `voxel` (may be nullptr): the source
     /// never strikes that voxel again.
     void OnHitAccepted(const VoxelBehaviour* voxel);
+    /// Every voxel may be struck again (the owner's body starts a new swing).
+    void ForgetStruckVoxels() { _collidedVoxels.clear(); }
 
     void Awake() override;
     void OnTriggerEnter(platform::Collider& other) override;

@@ -90,6 +90,26 @@ TEST_F(DamageSourceTest, TouchesRefusedInTheCoolDownLeaveTheVoxelsInReachToStrik
     EXPECT_TRUE(attacker.source->HasHit(voxels[1]));
 }
 
+TEST_F(DamageSourceTest, EachSwingMayStrikeWhatTheLastOneStruck) {
+    // A limb that can reach only the same few voxels, two fighters pressed against a wall: were
+    // they used up for good, the limb would run out of voxels it may strike.
+    BodyPartBehaviour* arm = nullptr;
+    Fighter striker = MakeFighter({0, 1, 5}, 100, 10,
+                                  [&](Transform& hips) { arm = AddPart(hips, BodyPart::RightArm, {2}); });
+    striker.body->Initialize(striker.stat);
+    DamageSource* limb = arm->DamageSources().front().Get();
+    limb->SetOwner(striker.controller);
+    striker.body->ToggleAttacking(true); // the first swing
+    Touch(limb, voxels[0]);
+    EXPECT_TRUE(limb->HasHit(voxels[0]));
+    engine.Advance(0.6f, 0.05f); // the cool-down is over, the swing may not be
+    Touch(limb, voxels[0]);
+    engine.Advance(2.0f, 0.05f); // a swing comes every 0.5 to 2 game seconds
+    EXPECT_FALSE(limb->HasHit(voxels[0]));
+    Touch(limb, voxels[0]);
+    EXPECT_GE(target.body->AcceptedHits(), 2);
+}
+
 TEST_F(DamageSourceTest, NoOwnerOrDisposedMeansNoHits) {
     attacker.body->ToggleAttacking(true);
     second->SetOwner(nullptr);
