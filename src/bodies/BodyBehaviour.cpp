@@ -362,6 +362,9 @@ void BodyBehaviour::OnBodyPartDestructed(BodyPartBehaviour* part) {
     const BodyPart type = part->Type();
     _animationBehaviour.RemoveAttackType(type);
     if (type == BodyPart::Head || type == BodyPart::Body) {
+        if (!_takenApartBy) {
+            _takenApartBy = type;
+        }
         _canPickWeapon = false;
         for (const auto& ref : _bodyParts) {
             if (BodyPartBehaviour* p = ref.Get()) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -144,6 +145,10 @@ public:
     const std::shared_ptr<const WeaponData>& HeldWeapon() const { return _weapon; }
     /// False during the cool-down after an accepted hit.
     bool CanTakeHit() const { return _canTakeHit; }
+    /// The head or torso whose loss took the whole body apart (the first of the two to go), or
+    /// nothing while the body holds together. The other parts go in the same call, so the order
+    /// of the parts' events does not tell which came first.
+    std::optional<BodyPart> TakenApartBy() const { return _takenApartBy; }
     /// Hits accepted since the body was created, counted as they are accepted (before their
     /// voxels, damage and a death they cause, which the Hit event follows).
     int AcceptedHits() const { return _acceptedHits; }
@@ -188,6 +193,7 @@ private:
     bool _isAttacking = false;
     bool _canTakeHit = true;
     int _acceptedHits = 0;
+    std::optional<BodyPart> _takenApartBy;
     platform::Ref<platform::Puppet> _puppetController;
     bool _isInitialized = false;
     float _initialPinWeight = 1;

@@ -53,38 +53,36 @@ int InactiveVoxels(const CharacterController* fighter) {
     return n;
 }
 
-// Counted where the body accepts them: a killing hit raises the body's Hit event only after
-// the match has ended.
 int AcceptedHits(const CharacterController* fighter) {
     const BodyBehaviour* body = fighter ? fighter->Body() : nullptr;
     return body ? body->AcceptedHits() : 0;
 }
 
-bool Lost(const CharacterController* fighter, BodyPart type) {
-    for (const auto& part : fighter->DestructedParts()) {
-        if (part && part->Type() == type) {
-            return true;
+int LostParts(const CharacterController* fighter) {
+    const BodyBehaviour* body = fighter ? fighter->Body() : nullptr;
+    int n = 0;
+    if (body) {
+        for (const auto& part : body->BodyParts()) {
+            n += (part && !part->Active()) ? 1 : 0;
         }
     }
-    return false;
+    return n;
 }
 
-// A lost head or torso takes every part with it, the legs included: the first of the two in the
-// order of losses is the cause.
 DeathCause CauseOfDeath(const CharacterController* fighter) {
-    if (!fighter) {
+    const BodyBehaviour* body = fighter ? fighter->Body() : nullptr;
+    if (!body) {
         return DeathCause::Health;
     }
-    for (const auto& part : fighter->DestructedParts()) {
-        if (part && part->Type() == BodyPart::Head) {
-            return DeathCause::Head;
-        }
-        if (part && part->Type() == BodyPart::Body) {
-            return DeathCause::Torso;
-        }
+    if (const auto part = body->TakenApartBy()) {
+        return *part == BodyPart::Head ? DeathCause::Head : DeathCause::Torso;
     }
-    return Lost(fighter, BodyPart::LeftLeg) && Lost(fighter, BodyPart::RightLeg) ? DeathCause::Legs
-                                                                                 : DeathCause::Health;
+    int legs = 0;
+    for (const auto& part : body->BodyParts()) {
+        const bool leg = part && (part->Type() == BodyPart::LeftLeg || part->Type() == BodyPart::RightLeg);
+        legs += (leg && !part->Active()) ? 1 : 0;
+    }
+    return legs >= 2 ? DeathCause::Legs : DeathCause::Health;
 }
 
 } // namespace
@@ -100,17 +98,7 @@ void HeadlessBot::OnDisable() {
     MatchController::Started.Unsubscribe(_startedToken);
     MatchController::Ended.Unsubscribe(_endedToken);
     InGameController::GameEnded.Unsubscribe(_gameEndedToken);
-    Unwatch();
     Release();
-}
-
-void HeadlessBot::Unwatch() {
-    for (auto& [body, token] : _partTokens) {
-        if (BodyBehaviour* b = body.Get()) {
-            b->BodyPartDestructed.Unsubscribe(token);
-        }
-    }
-    _partTokens.clear();
 }
 
 void HeadlessBot::OnMatchStarted() {
@@ -140,21 +128,6 @@ void HeadlessBot::OnMatchStarted() {
     for (const auto& enemy : match->Enemies()) {
         _enemies.emplace_back(enemy.Get());
     }
-    Unwatch();
-    auto watch = [this](CharacterController* fighter, bool isPlayer) {
-        BodyBehaviour* body = fighter ? fighter->Body() : nullptr;
-        if (!body) {
-            return;
-        }
-        _partTokens.emplace_back(body,
-                                 body->BodyPartDestructed.Subscribe([this, isPlayer](BodyPartBehaviour*) {
-                                     ++(isPlayer ? _current.partsLost : _current.partsDestroyed);
-                                 }));
-    };
-    watch(_player.Get(), true);
-    for (const auto& enemy : _enemies) {
-        watch(enemy.Get(), false);
-    }
 }
 
 void HeadlessBot::OnMatchEnded(bool success, CharacterController* /*winner*/) {
@@ -163,20 +136,23 @@ void HeadlessBot::OnMatchEnded(bool success, CharacterController* /*winner*/) {
     _current.won = success;
     _current.gameSeconds = platform::Time::TimeD() - _startedAt;
     _current.clockSeconds = platform::Time::RealtimeD() - _startedAtClock;
+    // Counted from the bodies: what a killing hit does is reported after the match has ended.
     _current.voxelsLost = InactiveVoxels(_player.Get());
     _current.hitsTaken = AcceptedHits(_player.Get());
+    _current.partsLost = LostParts(_player.Get());
     _current.voxelsKnockedOff = 0;
     _current.hitsDealt = 0;
+    _current.partsDestroyed = 0;
     const CharacterController* loser = success ? nullptr : _player.Get();
     for (const auto& enemy : _enemies) {
         _current.voxelsKnockedOff += InactiveVoxels(enemy.Get());
         _current.hitsDealt += AcceptedHits(enemy.Get());
+        _current.partsDestroyed += LostParts(enemy.Get());
         if (success && !loser && enemy) {
             loser = enemy.Get();
         }
     }
     _current.death = CauseOfDeath(loser);
-    Unwatch();
 }
 
 void HeadlessBot::OnGameEnded(bool success) {

@@ -19,7 +19,6 @@ class GameObject;
 namespace stompix {
 
 class BodyBehaviour;
-class BodyPartBehaviour;
 class CharacterController;
 
 /// Put one in the scene. Each frame it looks at what the screen shows: at the face-off it buys
@@ -51,7 +50,6 @@ private:
     bool Tap(platform::GameObject* button);
     /// The screen button of that name when it is shown, else nullptr.
     platform::GameObject* Button(const std::string& name);
-    void Unwatch();
 
     std::map<std::string, platform::Ref<platform::GameObject>> _buttons;
     std::vector<LevelReport> _reports;
@@ -64,7 +62,6 @@ private:
     int _coinsBefore = 0;
     platform::Ref<CharacterController> _player;
     std::vector<platform::Ref<CharacterController>> _enemies;
-    std::vector<std::pair<platform::Ref<BodyBehaviour>, platform::EventToken>> _partTokens;
     platform::EventToken _startedToken;
     platform::EventToken _endedToken;
     platform::EventToken _gameEndedToken;

@@ -260,19 +260,27 @@ TEST(HeadlessPlay, AFightEndedByLostLegsCountsItsLastHit) {
     Game game(dir.Path(), kSeeds[0]);
     game.Start();
     ASSERT_TRUE(game.RunUntil([&] { return Fighting(game); }, 60 * 30));
+    // Neither fighter can lose its head or torso or run out of health; the enemy has lost one leg
+    // and has a cube per group left on the other, so the first hit that knocks one of those off
+    // kills it inside that hit, before the hit's own event.
     CharacterController* enemy = game.Match()->Enemies()[0].Get();
-    enemy->Data()->SetHealth(200); // only its legs can end this fight
-    // One leg gone and the other down to a cube per group: the first hit that knocks one of those
-    // off kills the enemy inside that hit, before the hit's own event.
-    for (const auto& part : enemy->Body()->BodyParts()) {
-        if (part->Type() == BodyPart::LeftLeg) {
-            part->Destruct();
-        }
-        if (part->Type() == BodyPart::RightLeg) {
-            for (const auto& group : part->VoxelGroups()) {
-                for (size_t i = 1; i < group->Voxels().size(); ++i) {
-                    VoxelBehaviour* v = group->Voxels()[i].Get();
-                    v->GetHit(HitData(nullptr, v, Vec3(0, 1, 0)));
+    for (CharacterController* fighter : Fighters(game)) {
+        fighter->Data()->SetHealth(200);
+        for (const auto& part : fighter->Body()->BodyParts()) {
+            if (part->Type() == BodyPart::Head || part->Type() == BodyPart::Body) {
+                for (const auto& v : part->Voxels()) {
+                    v->SetDestructible(false);
+                }
+            }
+            if (fighter == enemy && part->Type() == BodyPart::LeftLeg) {
+                part->Destruct();
+            }
+            if (fighter == enemy && part->Type() == BodyPart::RightLeg) {
+                for (const auto& group : part->VoxelGroups()) {
+                    for (size_t i = 1; i < group->Voxels().size(); ++i) {
+                        VoxelBehaviour* v = group->Voxels()[i].Get();
+                        v->GetHit(HitData(nullptr, v, Vec3(0, 1, 0)));
+                    }
                 }
             }
         }
