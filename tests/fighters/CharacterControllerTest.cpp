@@ -159,6 +159,8 @@ TEST_F(FighterTest, ALostHeadTakesTheWholeBodyApart) {
     EXPECT_FALSE(enemy->IsAlive());
     EXPECT_EQ(died, 1);
     EXPECT_FALSE(enemy->PuppetConnector()->gameObject().ActiveSelf());
+    // The torso went with it, but the head came first.
+    EXPECT_EQ(body->TakenApartBy(), BodyPart::Head);
     // Every cube leaves the body as a free, shown cube...
     for (const auto& [cube, from] : cubes) {
         EXPECT_FALSE(cube->IsActive());
