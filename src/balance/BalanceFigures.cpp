@@ -16,7 +16,7 @@ double Quantile(const std::vector<double>& sorted, double q) {
 
 // The samples of one level while the games are walked.
 struct LevelSamples {
-    std::vector<double> clock, game, winnerHits, dealt, taken, retries, coins;
+    std::vector<double> clock, game, winnerHits, dealt, taken, retries, coins, power;
 };
 
 PlayerFigures Collect(const std::string& name, const std::vector<const GameResult*>& games, int levels) {
@@ -55,6 +55,7 @@ PlayerFigures Collect(const std::string& name, const std::vector<const GameResul
             s.winnerHits.push_back(r.won ? r.hitsDealt : r.hitsTaken);
             s.dealt.push_back(r.hitsDealt);
             s.taken.push_back(r.hitsTaken);
+            s.power.push_back(r.powerLevel);
         }
         for (size_t i = 0; i < lost.size(); ++i) {
             if (coins[i] >= 0) {
@@ -79,6 +80,7 @@ PlayerFigures Collect(const std::string& name, const std::vector<const GameResul
         f.hitsTaken = Spread::Of(s.taken);
         f.retries = Spread::Of(s.retries);
         f.coinsHeld = Spread::Of(s.coins);
+        f.powerLevel = Spread::Of(s.power);
         out.deaths.Add(f.deaths);
     }
     return out;

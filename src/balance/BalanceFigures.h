@@ -55,6 +55,8 @@ struct LevelFigures {
     Spread retries;
     /// Per game that reached the level: coins held after its last fight at it.
     Spread coinsHeld;
+    /// The player's power upgrade level in each fight.
+    Spread powerLevel;
     DeathCounts deaths;
     /// Games that gave up on this level.
     int gaveUp = 0;

@@ -63,6 +63,7 @@ json PlayerJson(const PlayerFigures& p) {
                           {"hitsTaken", SpreadJson(f.hitsTaken)},
                           {"retries", SpreadJson(f.retries)},
                           {"coinsHeld", SpreadJson(f.coinsHeld)},
+                          {"powerLevel", SpreadJson(f.powerLevel)},
                           {"deaths", DeathsJson(f.deaths)},
                           {"gaveUp", f.gaveUp}});
     }
@@ -194,21 +195,23 @@ std::string BalanceReport::BandLines() const {
 
 std::string BalanceReport::Table() const {
     std::ostringstream out;
-    out << "level  never upgrades    buys upgrades     retries   clock s   winner   deaths\n"
-        << "       won (fights)      won (fights)      med/max   median    hits     health/legs/head/torso\n";
+    out << "level  never upgrades  buys upgrades  power  retries  clock s  winner  deaths\n"
+        << "       won (fights)    won (fights)   level  med/max  median   hits    health/legs/head/torso\n";
+    auto median = [](const Spread& s, int decimals) {
+        return s.count ? Fixed(s.median, decimals) : std::string("-");
+    };
     for (int level = 1; level <= _figures.levels; ++level) {
         const LevelFigures& s = *_figures.steady.Level(level);
         const LevelFigures& u = *_figures.upgrading.Level(level);
         const LevelFigures& a = *_figures.all.Level(level);
+        const std::string retries =
+            u.retries.count ? Fixed(u.retries.median, 0) + "/" + Fixed(u.retries.max, 0) : std::string("-");
         char line[256];
-        std::snprintf(
-            line, sizeof line, "%5d  %6s (%4d)     %6s (%4d)     %3s/%-3s   %6s    %5s    %d/%d/%d/%d\n",
-            level, Percent(s.WinRate()).c_str(), s.fights, Percent(u.WinRate()).c_str(), u.fights,
-            u.retries.count ? Fixed(u.retries.median, 0).c_str() : "-",
-            u.retries.count ? Fixed(u.retries.max, 0).c_str() : "-",
-            a.clockSeconds.count ? Fixed(a.clockSeconds.median, 1).c_str() : "-",
-            a.winnerHits.count ? Fixed(a.winnerHits.median, 1).c_str() : "-", a.deaths[DeathCause::Health],
-            a.deaths[DeathCause::Legs], a.deaths[DeathCause::Head], a.deaths[DeathCause::Torso]);
+        std::snprintf(line, sizeof line, "%5d  %5s (%4d)    %5s (%4d)   %5s  %-7s  %6s   %5s   %d/%d/%d/%d\n",
+                      level, Percent(s.WinRate()).c_str(), s.fights, Percent(u.WinRate()).c_str(), u.fights,
+                      median(u.powerLevel, 0).c_str(), retries.c_str(), median(a.clockSeconds, 1).c_str(),
+                      median(a.winnerHits, 1).c_str(), a.deaths[DeathCause::Health],
+                      a.deaths[DeathCause::Legs], a.deaths[DeathCause::Head], a.deaths[DeathCause::Torso]);
         out << line;
     }
     return out.str();
@@ -219,7 +222,8 @@ std::string BalanceReport::Csv() const {
     out << "player,level,reached,fights,wins,win_rate,first_try_win_rate,clock_s_q1,clock_s_median,clock_s_"
            "q3,"
            "game_s_max,winner_hits_median,hits_dealt_median,hits_taken_median,retries_median,retries_max,"
-           "coins_held_median,deaths_health,deaths_legs,deaths_head,deaths_torso,gave_up\n";
+           "coins_held_median,power_level_median,deaths_health,deaths_legs,deaths_head,deaths_torso,gave_"
+           "up\n";
     auto opt = [](const std::optional<double>& v) { return v ? Fixed(*v, 4) : std::string(); };
     auto med = [](const Spread& s) { return s.count ? Fixed(s.median, 2) : std::string(); };
     for (const PlayerFigures* p : {&_figures.steady, &_figures.upgrading, &_figures.all}) {
@@ -230,7 +234,8 @@ std::string BalanceReport::Csv() const {
                 << ',' << (f.clockSeconds.count ? Fixed(f.clockSeconds.q3, 2) : "") << ','
                 << (f.gameSeconds.count ? Fixed(f.gameSeconds.max, 2) : "") << ',' << med(f.winnerHits) << ','
                 << med(f.hitsDealt) << ',' << med(f.hitsTaken) << ',' << med(f.retries) << ','
-                << (f.retries.count ? Fixed(f.retries.max, 0) : "") << ',' << med(f.coinsHeld);
+                << (f.retries.count ? Fixed(f.retries.max, 0) : "") << ',' << med(f.coinsHeld) << ','
+                << med(f.powerLevel);
             for (DeathCause c : kDeathCauses) {
                 out << ',' << f.deaths[c];
             }

@@ -59,7 +59,7 @@ TEST(BalanceTool, ASmallRunWritesTheReportTheSummaryAndTheLevelTable) {
         Stompix({"balance", "--seeds", "2", "--levels", "2", "--jobs", "4", "--out", out.string()},
                 dir.Path() / "stderr.txt");
     ASSERT_EQ(run.code, 0) << run.out << Read(dir.Path() / "stderr.txt");
-    EXPECT_NE(run.out.find("level  never upgrades"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("level  never upgrades  buys upgrades"), std::string::npos) << run.out;
 
     auto summary = platform::Json::Parse(Read(out / "summary.json"));
     ASSERT_TRUE(summary) << summary.Error();
