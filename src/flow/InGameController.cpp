@@ -30,8 +30,14 @@ std::string InGameController::GetLevelToLoad(int playerLevel) const {
         return {};
     }
     const int count = static_cast<int>(_levelList.size());
+    const int repeatFrom = std::clamp(_repeatFrom, 0, count - 1);
+    int index = playerLevel - 1;
+    if (index >= count) {
+        // Past the end the content's repeated part comes round again.
+        index = repeatFrom + (index - repeatFrom) % (count - repeatFrom);
+    }
     // The remainder keeps the dividend's sign; the player level is never below 1.
-    const int index = (playerLevel - 1) % count;
+    index %= count;
     return std::string(LevelPathPrefix) + _levelList[static_cast<size_t>(index < 0 ? index + count : index)];
 }
 

@@ -32,14 +32,21 @@ public:
         GameEnded.Clear();
     }
 
-    /// Scene set-up: the level names, played in order and then again from the first.
-    void SetLevels(std::vector<std::string> levels) { _levelList = std::move(levels); }
+    /// Scene set-up: the level names, played in order; after the last the list continues from
+    /// the name at `repeatFrom` (0: from the first).
+    void SetLevels(std::vector<std::string> levels, int repeatFrom = 0) {
+        _levelList = std::move(levels);
+        _repeatFrom = repeatFrom;
+    }
     const std::vector<std::string>& Levels() const { return _levelList; }
+    /// Where the list continues after its last name.
+    int RepeatFrom() const { return _repeatFrom; }
     /// The level instance now loaded; nullptr before the first load and after Dispose.
     LevelBehaviour* CurrentLevel() const { return _currentLevel.Get(); }
 
-    /// The template path for `playerLevel` (1 or more): the name at (playerLevel - 1) mod the
-    /// number of names. Empty when the list is empty.
+    /// The template path for `playerLevel` (1 or more): the name at index playerLevel - 1 while
+    /// the list lasts, then the names from RepeatFrom() on again and again (with RepeatFrom() 0
+    /// that is (playerLevel - 1) mod the number of names). Empty when the list is empty.
     std::string GetLevelToLoad(int playerLevel) const;
     /// Instantiates and initializes the level of the stored player level; once it has
     /// initialized: the in-game panel, StartGame(), then `callback`.
@@ -63,6 +70,7 @@ private:
     void UnRegisterEvents();
 
     std::vector<std::string> _levelList;
+    int _repeatFrom = 0;
     platform::Ref<LevelBehaviour> _currentLevel;
     bool _completedSubscribed = false;
     static inline const bool _staticReset =

@@ -27,6 +27,14 @@ TEST(InGameController, LevelsRepeatFromTheFirstAfterTheLast) {
     for (const auto& [level, path] : cases) {
         EXPECT_EQ(controller->GetLevelToLoad(level), path) << level;
     }
+    // A list that names its repeated part: after E come C, D, E again and again.
+    controller->SetLevels({"A", "B", "C", "D", "E"}, 2);
+    const std::pair<int, const char*> repeated[] = {{2, "Levels/Level_B"}, {5, "Levels/Level_E"},
+                                                    {6, "Levels/Level_C"}, {8, "Levels/Level_E"},
+                                                    {9, "Levels/Level_C"}, {100, "Levels/Level_D"}};
+    for (const auto& [level, path] : repeated) {
+        EXPECT_EQ(controller->GetLevelToLoad(level), path) << level;
+    }
     controller->SetLevels({});
     EXPECT_EQ(controller->GetLevelToLoad(3), "");
 }

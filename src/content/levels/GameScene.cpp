@@ -247,7 +247,7 @@ void GameScene::Build(platform::Scene& /*scene*/, const Content& content) {
     tutorials->Tutorials().Add(TutorialType::Drag, platform::Ref<TutorialBase>(hints.drag));
     tutorials->Tutorials().Add(TutorialType::Tap, platform::Ref<TutorialBase>(hints.tap));
     tutorials->Tutorials().Add(TutorialType::Hold, platform::Ref<TutorialBase>(hints.hold));
-    game->AddComponent<InGameController>()->SetLevels(LevelTemplates::LevelNames(levels));
+    game->AddComponent<InGameController>()->SetLevels(LevelTemplates::LevelNames(levels), levels.repeatFrom);
     // Last: waking up, it opens the loading panel and starts the first level.
     GameObject::Create("GameController")->AddComponent<GameController>();
 }

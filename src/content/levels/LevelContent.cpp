@@ -5,6 +5,7 @@
 #include "platform/json/Json.h"
 #include "platform/ui/HexColor.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -446,6 +447,16 @@ std::string LevelContent::LoadLevels(const std::filesystem::path& file) {
             }
         }
         levels.push_back(std::move(level));
+    }
+    repeatFrom = 0;
+    if (!r.Failed() && r.Has("repeatFrom")) {
+        const std::string name = r.String("repeatFrom");
+        const auto it = std::find_if(levels.begin(), levels.end(),
+                                     [&name](const LevelDefinition& level) { return level.name == name; });
+        if (!r.Failed() && it == levels.end()) {
+            r.Fail("repeatFrom", "no level is named \"" + name + "\"");
+        }
+        repeatFrom = static_cast<int>(it - levels.begin());
     }
     return r.Error();
 }

@@ -138,6 +138,9 @@ public:
     FighterDefinition player;
     std::vector<FighterDefinition> enemies;
     std::vector<LevelDefinition> levels;
+    /// The index in `levels` the list continues from after its last level (levels.json
+    /// "repeatFrom" names that level; 0 when it names none).
+    int repeatFrom = 0;
     ArenaDefinition arena;
     std::vector<WeaponDefinition> weapons;
     std::map<std::string, PropDefinition> props;
