@@ -5,7 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 # The layer of each folder below src/; a folder is listed before the folder that holds it.
 set(folders screens/navigation=navigation platform=platform platform_gfx=platform_gfx
     foundation=foundation backend=backend analytics=analytics data=data
-    flow=game fighters=game combat=game bodies=game screens=game debug=game content=game session=game)
+    flow=game fighters=game combat=game bodies=game screens=game debug=game content=game session=game
+    balance=game)
 # The layers a layer may include besides itself.
 set(platform_gfx_uses platform)
 set(foundation_uses platform)

@@ -44,6 +44,10 @@ std::optional<int> ParseBalanceOptions(int argc, char** argv, BalanceOptions& ou
                    "Compare the figures with the design bands in this file "
                    "(such as content/levels/bands.json); exit 1 naming every band missed")
         ->check(CLI::ExistingFile);
+    cli.add_option("--content-dir", out.contentDir,
+                   "The games read their content from this folder "
+                   "(default: the game's own)")
+        ->check(CLI::ExistingDirectory);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -81,6 +85,9 @@ int RunBalance(const std::filesystem::path& program, const BalanceOptions& optio
     settings.program = program;
     settings.workDirectory = options.out / "games";
     settings.jobs = jobs;
+    if (!options.contentDir.empty()) {
+        settings.gameArguments = {"--content-dir", std::filesystem::absolute(options.contentDir).string()};
+    }
     settings.onProgress = [&bar](const RunProgress& p) { bar.Update(p); };
     const auto start = std::chrono::steady_clock::now();
     std::error_code ec;

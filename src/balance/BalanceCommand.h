@@ -15,6 +15,8 @@ struct BalanceOptions {
     std::filesystem::path out = "balance-report";
     /// The design bands to check (none when empty).
     std::filesystem::path check;
+    /// The content the games read (empty: the game's own), so a copy can be tuned.
+    std::filesystem::path contentDir;
 };
 
 /// Parses the arguments after "balance". Returns the exit code to stop with (0 after --help, 2

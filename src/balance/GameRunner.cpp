@@ -153,6 +153,7 @@ std::vector<GameResult> RunGames(const std::vector<GamePlan>& plans, const RunSe
             if (plan.player == PlayerKind::Upgrading) {
                 args.push_back("--upgrades");
             }
+            args.insert(args.end(), settings.gameArguments.begin(), settings.gameArguments.end());
             std::string error;
             if (!game->process.Start(settings.program, args, game->errorLog, error)) {
                 results[next].plan = plan;

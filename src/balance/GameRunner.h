@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace stompix::balance {
@@ -22,6 +23,8 @@ struct RunSettings {
     /// Where each game keeps its record, its level log and its own log lines.
     std::filesystem::path workDirectory;
     int jobs = 1;
+    /// Passed to every game after the arguments the run gives it.
+    std::vector<std::string> gameArguments;
     /// Called whenever a game has played a level or ended.
     std::function<void(const RunProgress&)> onProgress;
     /// A game that ends no level for this long (real seconds) is stopped and reported: a level

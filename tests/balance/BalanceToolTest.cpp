@@ -3,7 +3,7 @@
 #include "balance/ChildProcess.h"
 #include "balance/GameRunner.h"
 #include "platform/json/Json.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -182,7 +182,7 @@ TEST(BandFile, AWrongBandIsNamedWithItsPath) {
 TEST(BandFile, TheContentsBandsRead) {
     std::string error;
     const auto bands =
-        DesignBands::Load(std::filesystem::path(STOMPIX_CONTENT_DIR) / "levels" / "bands.json", error);
+        DesignBands::Load(std::filesystem::path(STOMPIX_SOURCE_DIR) / "content" / "levels" / "bands.json", error);
     ASSERT_TRUE(bands) << error;
     EXPECT_GE(bands->Bands().size(), 10u);
 }
