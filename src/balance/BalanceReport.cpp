@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace stompix::balance {
 
@@ -97,6 +98,26 @@ const Band* BandFor(const std::vector<BandResult>& bands, BandMetric metric) {
     return nullptr;
 }
 
+// A box per level of `member` for each player.
+void AddBoxesPerPlayer(SvgChart& chart, const BalanceFigures& figures, Spread LevelFigures::*member) {
+    for (const auto& [player, name, color] :
+         {std::tuple{&figures.steady, "never upgrades", kSteadyColor},
+          std::tuple{&figures.upgrading, "buys upgrades", kUpgradingColor}}) {
+        std::vector<Spread> boxes;
+        for (const LevelFigures& f : player->levels) {
+            boxes.push_back(f.*member);
+        }
+        chart.AddBoxes(name, color, boxes);
+    }
+}
+
+// A line per player through the value `get` gives at each level.
+template <class Get>
+void AddLinePerPlayer(SvgChart& chart, const BalanceFigures& figures, Get get) {
+    chart.AddLine("never upgrades", kSteadyColor, PerLevel(figures.steady, get));
+    chart.AddLine("buys upgrades", kUpgradingColor, PerLevel(figures.upgrading, get));
+}
+
 void Shade(SvgChart& chart, const Band* band, double fallbackHigh) {
     if (band) {
         chart.ShadeBand(band->min.value_or(0), band->max.value_or(fallbackHigh), "design band");
@@ -120,23 +141,12 @@ std::vector<std::pair<std::string, std::string>> BalanceReport::Charts() const {
     win.SetScale(SvgChart::Scale::Percent);
     win.SetRange(0, 1);
     Shade(win, BandFor(_bands, BandMetric::WinRate), 1);
-    win.AddLine("never upgrades", kSteadyColor,
-                PerLevel(steady, [](const LevelFigures& f) { return f.WinRate(); }));
-    win.AddLine("buys upgrades", kUpgradingColor,
-                PerLevel(upgrading, [](const LevelFigures& f) { return f.WinRate(); }));
+    AddLinePerPlayer(win, _figures, [](const LevelFigures& f) { return f.WinRate(); });
     out.emplace_back("win-rate", win.Svg());
 
     SvgChart length("Fight length per level, on the player's clock", "seconds", levels);
     Shade(length, BandFor(_bands, BandMetric::MedianClockSeconds), 60);
-    std::vector<Spread> steadyBoxes, upgradingBoxes;
-    for (const LevelFigures& f : steady.levels) {
-        steadyBoxes.push_back(f.clockSeconds);
-    }
-    for (const LevelFigures& f : upgrading.levels) {
-        upgradingBoxes.push_back(f.clockSeconds);
-    }
-    length.AddBoxes("never upgrades", kSteadyColor, steadyBoxes);
-    length.AddBoxes("buys upgrades", kUpgradingColor, upgradingBoxes);
+    AddBoxesPerPlayer(length, _figures, &LevelFigures::clockSeconds);
     out.emplace_back("fight-length", length.Svg());
 
     SvgChart hits("Accepted hits per fight (median)", "hits", levels);
@@ -151,22 +161,11 @@ std::vector<std::pair<std::string, std::string>> BalanceReport::Charts() const {
     out.emplace_back("hits", hits.Svg());
 
     SvgChart retries("Fights lost before a level is won, per game", "retries", levels);
-    std::vector<Spread> steadyRetries, upgradingRetries;
-    for (const LevelFigures& f : steady.levels) {
-        steadyRetries.push_back(f.retries);
-    }
-    for (const LevelFigures& f : upgrading.levels) {
-        upgradingRetries.push_back(f.retries);
-    }
-    retries.AddBoxes("never upgrades", kSteadyColor, steadyRetries);
-    retries.AddBoxes("buys upgrades", kUpgradingColor, upgradingRetries);
+    AddBoxesPerPlayer(retries, _figures, &LevelFigures::retries);
     out.emplace_back("retries", retries.Svg());
 
     SvgChart coins("Coins held after each level (median)", "coins", levels);
-    coins.AddLine("never upgrades", kSteadyColor,
-                  PerLevel(steady, [](const LevelFigures& f) { return MedianOf(f.coinsHeld); }));
-    coins.AddLine("buys upgrades", kUpgradingColor,
-                  PerLevel(upgrading, [](const LevelFigures& f) { return MedianOf(f.coinsHeld); }));
+    AddLinePerPlayer(coins, _figures, [](const LevelFigures& f) { return MedianOf(f.coinsHeld); });
     out.emplace_back("coins", coins.Svg());
 
     SvgChart deaths("How the losers died (both players)", "deaths", levels);
