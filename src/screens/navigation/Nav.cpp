@@ -28,6 +28,10 @@ platform::Ref<OverlayManager>& OverlaySlot() {
     static platform::Ref<OverlayManager> slot;
     return slot;
 }
+platform::Ref<Nav>& NavSlot() {
+    static platform::Ref<Nav> slot;
+    return slot;
+}
 
 } // namespace
 
@@ -43,10 +47,15 @@ OverlayManager* Nav::Overlay() {
     return Resolve(OverlaySlot());
 }
 
+Nav* Nav::Current() {
+    return Resolve(NavSlot());
+}
+
 void Nav::Reset() {
     PanelSlot().Reset();
     PopupSlot().Reset();
     OverlaySlot().Reset();
+    NavSlot().Reset();
     _lastQuitRequested = NavigationClock::MinValue();
 }
 
@@ -60,7 +69,11 @@ void Nav::HandleEscapeButton() {
     if (!panels || !panels->ActiveView) {
         return;
     }
-    if (!panels->CompareActiveContentType(CommonContentTypes::MainMenuPanel)) {
+    const Nav* nav = Current();
+    const bool onMainMenu = panels->CompareActiveContentType(CommonContentTypes::MainMenuPanel) ||
+                            (nav && nav->IsOnMainMenu && nav->IsOnMainMenu());
+    if (!onMainMenu) {
+        // Without a registered main menu this logs and keeps the panel on screen.
         panels->ChangePanel(CommonContentTypes::MainMenuPanel);
         return;
     }

@@ -9,6 +9,8 @@
 #include "screens/navigation/PopupManager.h"
 #include "screens/navigation/VanNavigation.h"
 
+#include <functional>
+
 namespace vantor {
 
 class Nav : public VanNavigation {
@@ -18,10 +20,17 @@ public:
     static vantor::PopupManager* Popup();
     static vantor::OverlayManager* Overlay();
 
+    /// The scene's navigation component, or nullptr when there is none.
+    static Nav* Current();
+
     /// The back button: closes a popup that has a close button; then, with a panel active,
-    /// goes back to "MainMenuPanel", or on the main menu quits when pressed twice within one
-    /// second of UTC time.
+    /// goes back to "MainMenuPanel" (nothing changes when the game has none), or on the main
+    /// menu quits when pressed twice within one second of UTC time.
     static void HandleEscapeButton();
+
+    /// For a game whose first screen is not a "MainMenuPanel": whether that screen is showing,
+    /// so that the back button's quit rule applies there. Unset, only "MainMenuPanel" counts.
+    std::function<bool()> IsOnMainMenu;
 
     /// When the back button last asked to quit (the minimum time point until then).
     static NavigationClock::TimePoint LastQuitRequested() { return _lastQuitRequested; }

@@ -45,6 +45,13 @@ void PanelManager::ChangePanel(const PanelParamsPtr& params) {
     if (CompareActiveContentType(params->ContentType)) {
         return;
     }
+    if (!FindView(params->ContentType)) {
+        // Checked before the active panel closes: a change to a panel that does not exist
+        // leaves the one on screen as it is rather than leaving no panel at all (the same error
+        // as the opening handshake's).
+        ContentManagerBase::Log.Error("Content Definition could NOT be found!");
+        return;
+    }
     Log.Debug("Changing Panel To: " + params->ContentType);
     platform::Ref<PanelManager> self(this);
     CloseAndDo([self, params] {

@@ -19,8 +19,9 @@ public:
     /// Refused (logged) while a panel is active; otherwise the handshake, then the view keeps
     /// `params` and opens with them. The view, or nullptr.
     virtual PanelView* Open(const PanelParamsPtr& params);
-    /// Nothing when that panel is already active; otherwise closes the active panel and opens
-    /// `params` one physics step after it reported closing (at once without an active panel).
+    /// Nothing when that panel is already active, and nothing but the handshake's error when no
+    /// view has that content type (the active panel stays); otherwise closes the active panel
+    /// and opens `params` one physics step after it reported closing (at once without one).
     void ChangePanel(const std::string& contentType);
     void ChangePanel(const PanelParamsPtr& params);
     /// The registered view of `contentType` as a panel, or nullptr when it is another kind of

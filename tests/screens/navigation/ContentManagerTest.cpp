@@ -155,6 +155,35 @@ TEST_F(NavTest, BackButtonClosesThePopupAndQuitsOnASecondPressWithinASecond) {
     EXPECT_TRUE(panels->CompareActiveContentType("MainMenuPanel"));
 }
 
+// A game without a "MainMenuPanel": back keeps the panel on screen (a change to an unknown
+// panel is refused before anything closes), and the game's own first screen takes the quit rule.
+TEST_F(NavTest, BackButtonWithoutAMainMenuKeepsThePanelAndQuitsFromTheGamesFirstScreen) {
+    TestPanel* game = AddPanel("Game");
+    Settle();
+    bool firstScreen = false;
+    auto* nav = root->gameObject().AddComponent<Nav>();
+    nav->IsOnMainMenu = [&] { return firstScreen; };
+    panels->Open("Game");
+    int closings = 0;
+    panels->Closing.Subscribe([&](const std::string&) { ++closings; });
+
+    Nav::HandleEscapeButton();
+    engine.Advance(0.1f);
+    EXPECT_TRUE(logs.Contains("[ContentManagerBase] : Content Definition could NOT be found!"));
+    EXPECT_EQ(closings, 0);
+    EXPECT_EQ(panels->ActiveView.Get(), game);
+    EXPECT_TRUE(game->gameObject().ActiveSelf());
+    EXPECT_EQ(Nav::LastQuitRequested(), NavigationClock::MinValue());
+
+    firstScreen = true;
+    Nav::HandleEscapeButton();
+    EXPECT_FALSE(engine.QuitRequested());
+    utc += std::chrono::milliseconds(600);
+    Nav::HandleEscapeButton();
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_EQ(panels->ActiveView.Get(), game);
+}
+
 TEST(PopupParams, EqualByContentTypeOnly) {
     PopupParams a("Shop", NavigationType::Queue, false);
     PopupParams b("Shop", NavigationType::Stack, true);
