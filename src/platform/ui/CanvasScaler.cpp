@@ -1,5 +1,6 @@
 #include "platform/ui/CanvasScaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -11,9 +12,19 @@ float CanvasScaler::ScaleFactorFor(float width, float height) const {
     if (width <= 0 || height <= 0 || _referenceResolution.x <= 0 || _referenceResolution.y <= 0) {
         return 1.0f;
     }
+    const float widthRatio = width / _referenceResolution.x;
+    const float heightRatio = height / _referenceResolution.y;
+    switch (_screenMatch) {
+    case ScreenMatchMode::Expand:
+        return std::min(widthRatio, heightRatio);
+    case ScreenMatchMode::Shrink:
+        return std::max(widthRatio, heightRatio);
+    case ScreenMatchMode::MatchWidthOrHeight:
+        break;
+    }
     const float match = math::Clamp01(_match);
-    const float logWidth = std::log2(width / _referenceResolution.x);
-    const float logHeight = std::log2(height / _referenceResolution.y);
+    const float logWidth = std::log2(widthRatio);
+    const float logHeight = std::log2(heightRatio);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 

@@ -136,6 +136,13 @@ TEST_F(RectTransformTest, ScalerBlendsWidthAndHeightInLogSpace) {
         EXPECT_NEAR(scaler->ScaleFactorFor(c.width, c.height), c.expected, 1e-4f)
             << c.match << " " << c.width;
     }
+    // Expand keeps the whole reference on screen: a landscape window scales by its height and
+    // has room at the sides; Shrink fills the screen with part of the reference.
+    scaler->SetScreenMatchMode(ScreenMatchMode::Expand);
+    EXPECT_NEAR(scaler->ScaleFactorFor(1024, 600), 600.0f / 2436, 1e-6f);
+    EXPECT_NEAR(scaler->ScaleFactorFor(540, 2436), 0.48f, 1e-6f);
+    scaler->SetScreenMatchMode(ScreenMatchMode::Shrink);
+    EXPECT_NEAR(scaler->ScaleFactorFor(1024, 600), 1024.0f / 1125, 1e-6f);
     scaler->SetScaleMode(ScaleMode::ConstantPixelSize);
     scaler->SetConstantScaleFactor(3);
     EXPECT_FLOAT_EQ(scaler->ScaleFactorFor(100, 100), 3);
