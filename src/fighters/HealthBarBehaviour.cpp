@@ -48,7 +48,8 @@ void HealthBarBehaviour::SetProgress(float value, bool instant) {
                                                 }
                                             },
                                             value, duration);
-    _fillTween.SetTarget(fill);
+    // The bar catches up on real time: slow motion must not leave it showing old health.
+    _fillTween.SetTarget(fill).SetUpdate(true);
 }
 
 void HealthBarBehaviour::UpdateBar(int value) {

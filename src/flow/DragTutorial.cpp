@@ -39,7 +39,8 @@ void DragTutorial::Animate(Callback onComplete, const std::string& text, float /
         platform::TransformTweens::Path(hand->transform(), std::move(path), 1.0f, platform::PathType::Linear,
                                         10)
             .SetEase(platform::Ease::Linear)
-            .SetLoops(-1, platform::LoopType::Restart);
+            .SetLoops(-1, platform::LoopType::Restart)
+            .SetUpdate(true); // a hint keeps its pace in slow motion
     }
 }
 

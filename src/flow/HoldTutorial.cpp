@@ -37,7 +37,7 @@ void HoldTutorial::Animate(Callback onComplete, const std::string& text, float s
                         .SetEase(platform::Ease::Linear));
     sequence.Join(platform::TransformTweens::Scale(pointTransform, InitialScale, 0.6f / speed)
                       .SetEase(platform::Ease::Linear));
-    sequence.SetLoops(-1, platform::LoopType::Restart).SetTarget(&handTransform);
+    sequence.SetLoops(-1, platform::LoopType::Restart).SetTarget(&handTransform).SetUpdate(true);
 }
 
 } // namespace stompix

@@ -19,7 +19,8 @@ void TapTutorial::Animate(Callback onComplete, const std::string& text, float sp
         const float duration = speedMultiplier > 0 ? 0.6f / speedMultiplier : 0.6f;
         platform::TransformTweens::Scale(hand->transform(), hand->transform().LocalScale() * 0.8f, duration)
             .SetEase(platform::Ease::Linear)
-            .SetLoops(-1, platform::LoopType::Yoyo);
+            .SetLoops(-1, platform::LoopType::Yoyo)
+            .SetUpdate(true);
     }
 }
 

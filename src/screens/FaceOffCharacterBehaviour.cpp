@@ -38,7 +38,9 @@ void FaceOffCharacterBehaviour::ScaleCharacter() {
     }
     platform::TransformTweens::Kill(dummy->transform());
     dummy->transform().SetLocalScale(platform::Vec3(1));
-    platform::TransformTweens::Scale(dummy->transform(), 1.2f, 0.1f).SetLoops(2, platform::LoopType::Yoyo);
+    platform::TransformTweens::Scale(dummy->transform(), 1.2f, 0.1f)
+        .SetLoops(2, platform::LoopType::Yoyo)
+        .SetUpdate(true);
 }
 
 void FaceOffCharacterBehaviour::PlaySpeedParticle() {

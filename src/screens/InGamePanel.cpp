@@ -45,7 +45,8 @@ void InGamePanel::OnTakeDamage() {
     platform::TweenManager::CreateSequence()
         .Append(platform::UiTweens::Fade(*flash, 0.7f, 0.3f))
         .Append(platform::UiTweens::Fade(*flash, 0.0f, 0.3f))
-        .SetTarget(static_cast<platform::Graphic*>(flash));
+        .SetTarget(static_cast<platform::Graphic*>(flash))
+        .SetUpdate(true); // in slow motion too: it marks the hit, it must not hide the fight
 }
 
 void InGamePanel::Unsubscribe() {

@@ -53,7 +53,7 @@ void SliderButton::SetState(bool isEnabled, bool instant) {
         if (instant) {
             fill->SetFillAmount(amount);
         } else {
-            platform::UiTweens::Fill(*fill, amount, 0.58f);
+            platform::UiTweens::Fill(*fill, amount, 0.58f).SetUpdate(true);
         }
     }
 }
@@ -72,7 +72,7 @@ void SliderButton::MoveKnobX(platform::GameObject* knob, float x, bool instant) 
             knob->transform().SetPosition(p);
         }
     } else {
-        platform::TransformTweens::Move(knob->transform(), p, 0.5f);
+        platform::TransformTweens::Move(knob->transform(), p, 0.5f).SetUpdate(true);
     }
 }
 

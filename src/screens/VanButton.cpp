@@ -6,7 +6,7 @@ namespace stompix {
 
 void VanButton::ScaleTo(float scale) {
     platform::TransformTweens::Kill(transform());
-    platform::TransformTweens::Scale(transform(), scale, 0.2f);
+    platform::TransformTweens::Scale(transform(), scale, 0.2f).SetUpdate(true);
 }
 
 void VanButton::OnPointerDown(platform::PointerEventData& eventData) {

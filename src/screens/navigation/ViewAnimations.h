@@ -1,6 +1,7 @@
 #pragma once
-// What popups and overlays share: the scale-in and scale-out animations and the wiring of the
-// close button.
+// What popups and overlays share: the scale-in and scale-out animations (on real time, so that a
+// dialog opens and closes at its pace in slow motion and while the game is paused) and the
+// wiring of the close button.
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
@@ -17,6 +18,7 @@ platform::Tween ScaleIn(View& view) {
     platform::Ref<View> self(&view);
     return platform::TransformTweens::Scale(view.transform(), 1.0f, 0.3f)
         .SetEase(platform::Ease::OutBack)
+        .SetUpdate(true)
         .OnComplete([self] {
             if (View* v = self.Get()) {
                 v->OnOpened();
@@ -32,6 +34,7 @@ platform::Tween ScaleOut(View& view) {
     platform::Ref<View> self(&view);
     return platform::TransformTweens::Scale(view.transform(), 0.3f, 0.2f)
         .SetEase(platform::Ease::InBack)
+        .SetUpdate(true)
         .OnComplete([self] {
             if (View* v = self.Get()) {
                 v->gameObject().SetActive(false);

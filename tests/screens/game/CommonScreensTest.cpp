@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 #include "platform/device/Device.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -54,6 +55,14 @@ TEST_F(CommonScreensTest, HitFlashRestartsFromZeroAndNeverPassesSevenTenths) {
     EXPECT_LE(highest, 0.7f + 1e-4f);
     EXPECT_NEAR(highest, 0.7f, 0.02f);
     EXPECT_FLOAT_EQ(flash->Alpha(), 0);
+    // In slow motion it keeps its real-time pace: gone 0.6 s after the hit, not 12 s.
+    Time::SetTimeScale(0.05f);
+    damage.Invoke();
+    run(0.3f);
+    EXPECT_NEAR(flash->Alpha(), 0.7f, 0.05f);
+    run(0.35f);
+    EXPECT_FLOAT_EQ(flash->Alpha(), 0);
+    Time::SetTimeScale(1);
     // Closed, the panel no longer listens.
     Nav::Panel()->Close();
     EXPECT_EQ(damage.Count(), 0u);
