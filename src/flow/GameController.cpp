@@ -7,8 +7,10 @@
 #include "flow/CrossfadeBehaviour.h"
 #include "flow/GameLoopServices.h"
 #include "flow/InGameController.h"
+#include "platform/audio/Audio.h"
 #include "screens/GameContentTypes.h"
 #include "screens/ScreenBindings.h"
+#include "screens/SettingsPopup.h"
 #include "screens/navigation/Nav.h"
 
 #include <memory>
@@ -27,8 +29,16 @@ void GameController::SetIsInitialized(bool value) {
 void GameController::OnAwake() {
     ScreenBindings::InsufficientFundOccured = &InsufficientFundOccured;
     ScreenBindings::PlayerTakeDamage = &PlayerController::OnTakeDamage;
+    ScreenBindings::SetMasterVolume = &platform::Audio::SetMasterVolume;
     if (!PlayerStats::IsInitialized()) {
         PlayerStats::Initialize(PlayerData::Stats());
+    }
+    // The stored sound setting holds from the first frame, not only once the settings open.
+    if (vantor::PopupManager* popups = vantor::Nav::Popup()) {
+        if (auto* settings =
+                dynamic_cast<SettingsPopup*>(popups->GetPopupView(GameContentTypes::SettingsPopup))) {
+            settings->SetVolume(PlayerData::Instance().SoundEnabled());
+        }
     }
     if (vantor::PanelManager* panels = vantor::Nav::Panel()) {
         panels->Open(GameContentTypes::LoadingPanel);
@@ -71,26 +81,36 @@ void GameController::DoAfterInitialized(std::function<void()> action) {
     });
 }
 
+namespace {
+
+// The cover is up: the level for the player's level starts, and the cover fades out once it runs.
+void StartLevelUnderCover() {
+    if (InGameController* game = InGameController::Instance()) {
+        game->Initialize([] {
+            if (CrossfadeBehaviour* fade = CrossfadeBehaviour::Instance()) {
+                fade->EndTransition(nullptr);
+            }
+        });
+    }
+}
+
+} // namespace
+
 void GameController::LoadMiniGame() {
-    auto transitionActive = [] {
-        if (InGameController* game = InGameController::Instance()) {
-            game->Initialize([] {
-                if (CrossfadeBehaviour* fade = CrossfadeBehaviour::Instance()) {
-                    fade->EndTransition(nullptr);
-                }
-            });
-        }
-    };
     CrossfadeBehaviour* fade = CrossfadeBehaviour::Instance();
     if (fade) {
-        fade->BeginTransition(transitionActive);
+        fade->BeginTransition(&StartLevelUnderCover);
     }
-    InGameController::GameStarted.Subscribe(this, &GameController::OnGameStarted);
-    InGameController::GameEnded.Subscribe(this, &GameController::OnGameEnded);
+    ListenForTheLevel();
     if (!fade) {
         // Without a cover there is nothing to wait for.
-        transitionActive();
+        StartLevelUnderCover();
     }
+}
+
+void GameController::ListenForTheLevel() {
+    InGameController::GameStarted.Subscribe(this, &GameController::OnGameStarted);
+    InGameController::GameEnded.Subscribe(this, &GameController::OnGameEnded);
 }
 
 void GameController::OnGameStarted() {
@@ -118,10 +138,23 @@ void GameController::OnGameEnded(bool success) {
     if (InGameController* game = InGameController::Instance()) {
         game->Dispose();
     }
-    if (vantor::PanelManager* panels = vantor::Nav::Panel()) {
-        panels->Close();
+    // The game-over screen hides the level as it goes; the screen itself closes only once the
+    // cover is up over it, so the bare scene never shows between two levels. The next level
+    // then loads under the same cover.
+    auto closeAndLoad = [] {
+        if (vantor::PanelManager* panels = vantor::Nav::Panel()) {
+            panels->Close();
+        }
+        StartLevelUnderCover();
+    };
+    CrossfadeBehaviour* fade = CrossfadeBehaviour::Instance();
+    if (fade) {
+        fade->BeginTransition(closeAndLoad);
     }
-    LoadMiniGame();
+    ListenForTheLevel();
+    if (!fade) {
+        closeAndLoad();
+    }
 }
 
 void GameController::InsufficientFunds() {
@@ -146,6 +179,7 @@ void GameController::OnDestroy() {
     if (ScreenBindings::InsufficientFundOccured == &InsufficientFundOccured) {
         ScreenBindings::InsufficientFundOccured = nullptr;
     }
+    ScreenBindings::SetMasterVolume = nullptr;
 }
 
 } // namespace stompix

@@ -34,7 +34,9 @@ public:
     void DoAfterInitialized(std::function<void()> action);
     /// The next level behind a new cross-fade; listens for its start and end.
     void LoadMiniGame();
-    /// Per-level handlers; each stops listening first.
+    /// Per-level handlers; each stops listening first. At a level's end the records are written
+    /// and the level goes at once (behind the game-over screen); the cover then fades in over
+    /// the screen, and under it the screen closes and the next level loads.
     void OnGameStarted();
     void OnGameEnded(bool success);
     /// Raises InsufficientFundOccured if anyone listens.
@@ -46,6 +48,8 @@ public:
     void OnDestroy() override;
 
 private:
+    void ListenForTheLevel();
+
     bool _isInitialized = false;
     static inline const bool _staticReset = platform::StaticState::Register("GameController", &ResetStatics);
 };

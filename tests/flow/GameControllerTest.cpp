@@ -3,7 +3,11 @@
 #include "flow/GameController.h"
 
 #include "GameFixture.h"
+#include "flow/CrossfadeBehaviour.h"
 #include "flow/GameLoopServices.h"
+#include "platform/audio/Audio.h"
+#include "platform/ui/Image.h"
+#include "screens/GameContentTypes.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +95,54 @@ TEST(GameController, EachLevelStartsAndStopsProgressAndOnlyTheFirstReportsTheFir
         }
         EXPECT_GE(starts, 3);
     }
+}
+
+// Between two levels the player sees the game-over screen, then the cover, then the next level:
+// the screen closes only once the cover is fully up over it.
+TEST(GameController, TheCoverIsUpBeforeTheGameOverScreenCloses) {
+    testsupport::TempDir dir;
+    Game game(dir.Path(), 3);
+    game.Start();
+    ASSERT_TRUE(game.WaitForFaceOff());
+    const Ref<GameObject> oldLevel(&InGameController::Instance()->CurrentLevel()->gameObject());
+    bool ended = false;
+    auto token = InGameController::GameEnded.Subscribe([&](bool) { ended = true; });
+    ASSERT_TRUE(game.RunUntil([&] { return ended; }, 60 * 400));
+    InGameController::GameEnded.Unsubscribe(token);
+    Image* cover = CrossfadeBehaviour::Instance()->Image();
+    ASSERT_NE(cover, nullptr);
+    bool sawScreenUnderTheFade = false;
+    const auto nextLevel = [&] {
+        LevelBehaviour* level = InGameController::Instance()->CurrentLevel();
+        return level && &level->gameObject() != oldLevel.Get();
+    };
+    for (int frame = 0; frame < 120 && !nextLevel(); ++frame) {
+        if (!vantor::Nav::Panel()->CompareActiveContentType(GameContentTypes::GameOverPanel)) {
+            EXPECT_GE(cover->GetColor().w, 0.999f)
+                << "frame " << frame << ": the screen went under a thin cover";
+        } else if (cover->GetColor().w > 0.2f && cover->GetColor().w < 0.8f) {
+            sawScreenUnderTheFade = true;
+        }
+        game.engine.Frame(Game::Frame);
+    }
+    EXPECT_TRUE(nextLevel());
+    EXPECT_TRUE(sawScreenUnderTheFade) << "the game-over screen stays while the cover fades in";
+}
+
+TEST(GameController, TheStoredSoundSettingHoldsFromTheStart) {
+    testsupport::TempDir dir;
+    for (const bool sound : {false, true}) {
+        {
+            Game setup(dir.Path(), 1);
+            PlayerData::Instance().SetSoundEnabled(sound);
+            PlayerStats::SaveDirtyStats();
+        }
+        Audio::SetMasterVolume(0.5f);
+        Game game(dir.Path(), 1);
+        game.Start(false);
+        EXPECT_FLOAT_EQ(Audio::MasterVolume(), sound ? 1.0f : 0.0f);
+    }
+    Audio::Reset();
 }
 
 TEST(GameController, TheRewardFollowsTheIncomeLevel) {
