@@ -12,6 +12,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenManager.h"
 #include "screens/FaceOffPanel.h"
+#include "screens/UpgradeController.h"
 
 namespace stompix {
 
@@ -69,6 +70,10 @@ void MatchController::OpenFaceOffPanel() {
     if (CameraController* cameras = _cameraController.Get()) {
         cameras->ChangeCamera(cameras->FaceOffCam(), true);
     }
+}
+
+void MatchController::OnPlayerUpgraded(int /*level*/) {
+    FaceOffPanel::SetPlayer(InfoOf(_player.Get()));
 }
 
 void MatchController::OnChallengeButtonPressed() {
@@ -135,6 +140,8 @@ void MatchController::RegisterEvents() {
         }
     }
     FaceOffPanel::ChallengeButtonPressed.Subscribe(this, &MatchController::OnChallengeButtonPressed);
+    UpgradeController::PowerUpgraded.Subscribe(this, &MatchController::OnPlayerUpgraded);
+    UpgradeController::SpeedUpgraded.Subscribe(this, &MatchController::OnPlayerUpgraded);
     _registered = true;
 }
 
@@ -151,6 +158,8 @@ void MatchController::UnregisterEvents() {
         }
     }
     FaceOffPanel::ChallengeButtonPressed.Unsubscribe(this, &MatchController::OnChallengeButtonPressed);
+    UpgradeController::PowerUpgraded.Unsubscribe(this, &MatchController::OnPlayerUpgraded);
+    UpgradeController::SpeedUpgraded.Unsubscribe(this, &MatchController::OnPlayerUpgraded);
     _registered = false;
 }
 

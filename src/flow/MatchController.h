@@ -52,6 +52,9 @@ public:
     void OnPlayerDied();
     /// Ends the match when every enemy is dead.
     void OnEnemyDied();
+    /// A power or speed purchase on the face-off: the player's side shows the new values (the
+    /// player's own handler, subscribed first, has already taken them).
+    void OnPlayerUpgraded(int level);
     void RegisterEvents();
     void UnregisterEvents();
 

@@ -1,5 +1,8 @@
 #include "screens/FaceOffPanel.h"
 
+#include "screens/GameContentTypes.h"
+#include "screens/navigation/Nav.h"
+
 #include <memory>
 
 namespace stompix {
@@ -10,6 +13,10 @@ void FaceOffPanel::Open(const FighterInfo& player, const FighterInfo& enemy) {
 
 void FaceOffPanel::Toggle(bool toggle) {
     DoAfterInitialized([toggle] { _toggle.Invoke(toggle); });
+}
+
+void FaceOffPanel::SetPlayer(const FighterInfo& player) {
+    DoAfterInitialized([player] { _setPlayer.Invoke(player); });
 }
 
 void FaceOffPanel::DoAfterInitialized(std::function<void()> action) {
@@ -37,6 +44,7 @@ void FaceOffPanel::Bind(platform::GameObject* content, FighterInfoPanel* playerI
 void FaceOffPanel::Awake() {
     _toggle.Subscribe(this, &FaceOffPanel::ToggleInternal);
     _open.Subscribe(this, &FaceOffPanel::OpenInternal);
+    _setPlayer.Subscribe(this, &FaceOffPanel::SetPlayerInternal);
     _channelsOpen = true;
     ToggleInternal(false);
     _isInitialized = true;
@@ -49,8 +57,10 @@ void FaceOffPanel::OnDestroy() {
     }
     _toggle.Unsubscribe(this, &FaceOffPanel::ToggleInternal);
     _open.Unsubscribe(this, &FaceOffPanel::OpenInternal);
+    _setPlayer.Unsubscribe(this, &FaceOffPanel::SetPlayerInternal);
     _channelsOpen = false;
     _isInitialized = false;
+    _isShown = false;
 }
 
 void FaceOffPanel::ToggleInternal(bool toggle) {
@@ -58,6 +68,7 @@ void FaceOffPanel::ToggleInternal(bool toggle) {
     if (platform::GameObject* content = _content.Get()) {
         content->SetActive(toggle);
     }
+    _isShown = toggle;
 }
 
 void FaceOffPanel::OpenInternal(const FighterInfo& player, const FighterInfo& enemy) {
@@ -70,9 +81,24 @@ void FaceOffPanel::OpenInternal(const FighterInfo& player, const FighterInfo& en
     }
 }
 
+void FaceOffPanel::SetPlayerInternal(const FighterInfo& player) {
+    if (FighterInfoPanel* info = _playerInfo.Get()) {
+        info->Initialize(player);
+    }
+}
+
 void FaceOffPanel::OnChallengeButtonPressed() {
     ChallengeButtonPressed.Invoke();
     ToggleInternal(false);
+}
+
+void FaceOffPanel::OnSettingsButtonPressed() {
+    vantor::PopupManager* popups = vantor::Nav::Popup();
+    if (!popups || popups->CompareActiveContentType(GameContentTypes::SettingsPopup) ||
+        popups->ExistsInQueue(GameContentTypes::SettingsPopup)) {
+        return; // a second tap before the popup is up asks for nothing more
+    }
+    popups->Register(GameContentTypes::SettingsPopup, vantor::NavigationType::Stack);
 }
 
 } // namespace stompix

@@ -33,9 +33,13 @@ public:
     static void Open(const FighterInfo& player, const FighterInfo& enemy);
     /// Shows or hides the screen.
     static void Toggle(bool toggle);
+    /// Shows the player's side again (its power and speed after a purchase), leaving the rest.
+    static void SetPlayer(const FighterInfo& player);
     /// Runs `action` now when a live component exists, otherwise once one wakes up.
     static void DoAfterInitialized(std::function<void()> action);
     static bool IsInitialized() { return _isInitialized; }
+    /// Whether a live screen is showing: the game's first screen, where back twice quits.
+    static bool IsShown() { return _isInitialized && _isShown; }
 
     /// Scene wiring: the object holding the whole screen and the two sides.
     void Bind(platform::GameObject* content, FighterInfoPanel* playerInfo, FighterInfoPanel* enemyInfo);
@@ -44,6 +48,8 @@ public:
     void OpenInternal(const FighterInfo& player, const FighterInfo& enemy);
     /// The challenge button's click.
     void OnChallengeButtonPressed();
+    /// The settings button's click: asks for the settings popup in front of any waiting one.
+    void OnSettingsButtonPressed();
 
     void Awake() override;
     void OnDestroy() override;
@@ -51,8 +57,12 @@ public:
 private:
     static inline platform::Event<bool> _toggle;
     static inline platform::Event<const FighterInfo&, const FighterInfo&> _open;
+    static inline platform::Event<const FighterInfo&> _setPlayer;
     static inline platform::Event<> _initialized;
     static inline bool _isInitialized = false;
+    static inline bool _isShown = false;
+
+    void SetPlayerInternal(const FighterInfo& player);
 
     platform::Ref<platform::GameObject> _content;
     platform::Ref<FighterInfoPanel> _playerInfo;

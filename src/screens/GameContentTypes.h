@@ -9,6 +9,7 @@ struct GameContentTypes {
     static inline const std::string InGamePanel = "InGamePanel";
     static inline const std::string LoadingPanel = "LoadingPanel";
     static inline const std::string NoAdsPopup = "NoAdsPopup";
+    static inline const std::string SettingsPopup = "SettingsPopup";
 };
 
 } // namespace stompix

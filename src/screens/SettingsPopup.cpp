@@ -12,14 +12,23 @@ void ApplyVolume(bool enabled) {
 }
 } // namespace
 
-void SettingsPopup::Bind(SliderButton* audioButton, platform::GameObject* restoreButton) {
+void SettingsPopup::Bind(SliderButton* audioButton, platform::GameObject* restoreButton,
+                         SliderButton* vibrationButton) {
     _audioButton = audioButton;
     _restoreButton = restoreButton;
+    _vibrationButton = vibrationButton;
 }
 
 bool SettingsPopup::OpenPopup(const vantor::PopupParamsPtr& params) {
     if (platform::GameObject* restore = _restoreButton.Get()) {
         restore->SetActive(false);
+    }
+    const PlayerData& data = PlayerData::Instance();
+    if (SliderButton* sound = _audioButton.Get()) {
+        sound->Initialize(data.SoundEnabled());
+    }
+    if (SliderButton* vibration = _vibrationButton.Get()) {
+        vibration->Initialize(data.Vibration());
     }
     return PopupView::OpenPopup(params);
 }
@@ -37,6 +46,10 @@ void SettingsPopup::ToggleVolume() {
 void SettingsPopup::SetVolume(bool enabled) {
     PlayerData::Instance().SetSoundEnabled(enabled);
     ApplyVolume(enabled);
+}
+
+void SettingsPopup::SetVibration(bool enabled) {
+    PlayerData::Instance().SetVibration(enabled);
 }
 
 } // namespace stompix

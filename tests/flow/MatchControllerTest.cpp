@@ -3,6 +3,7 @@
 #include "bodies/BodyBehaviour.h"
 #include "bodies/BodyFixture.h"
 #include "content/levels/LevelTemplates.h"
+#include "data/format/KiloFormatter.h"
 #include "fighters/EnemyController.h"
 #include "fighters/InputController.h"
 #include "fighters/PlayerController.h"
@@ -12,8 +13,11 @@
 #include "flow/TutorialController.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "screens/FaceOffPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,39 @@ TEST_F(MatchTest, AcceptingTheChallengeCutsToTheFightShowsTheJoystickAndClearsTh
     EXPECT_TRUE(level->FaceOffObject()->ActiveSelf());
     Frames(15); // half a second
     EXPECT_FALSE(level->FaceOffObject()->ActiveSelf());
+}
+
+// Buying power or speed on the face-off shows the player's new values at once, and the coin
+// counter there counts down to what is left.
+TEST_F(MatchTest, APurchaseOnTheFaceOffShowsTheNewValuesAndTheCoinsLeft) {
+    PlayerData::Instance().SetFirstLevelCompleted(true);
+    PlayerData::Instance().SetCurrencyAmount(1000);
+    game->Start(false);
+    ASSERT_TRUE(game->WaitForFaceOff());
+    Frames(60); // the cover is gone
+    auto* faceOff = game->engine.Scenes().FindObjectOfType<FaceOffPanel>();
+    const auto text = [&](const std::string& path) {
+        return faceOff->transform().Find(path)->gameObject().GetComponent<Label>()->Text();
+    };
+    EXPECT_EQ(text("content/player/power"), "10");
+    EXPECT_EQ(text("content/currency/bar/amount"), KiloFormatter::KiloFormat(1000));
+    for (const char* upgrade : {"upgrades/power", "upgrades/speed"}) {
+        const Vec2 at = faceOff->transform()
+                            .Find(upgrade)
+                            ->gameObject()
+                            .GetComponent<RectTransform>()
+                            ->WorldRect()
+                            .Center();
+        EventSystem::Current().Tap(at);
+    }
+    EXPECT_EQ(PlayerData::Instance().PowerUpgradeLevel(), 2);
+    EXPECT_EQ(PlayerData::Instance().SpeedUpgradeLevel(), 2);
+    EXPECT_EQ(text("content/player/power"), "15");
+    EXPECT_EQ(text("content/player/speed"), "15");
+    EXPECT_EQ(game->Match()->Player()->Data()->Power(), 15);
+    Frames(90); // the counter counts for a second
+    EXPECT_EQ(PlayerData::Instance().CurrencyAmount(), 400);
+    EXPECT_EQ(text("content/currency/bar/amount"), KiloFormatter::KiloFormat(400));
 }
 
 TEST_F(MatchTest, BothFightersDyingInOneFrameEndTheMatchOnce) {

@@ -22,6 +22,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Renderers.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
@@ -72,18 +73,19 @@ void BuildInput(platform::Engine& engine) {
     hub->SetJoystick(joystickRoot ? joystickRoot->GetComponentInChildren<platform::Joystick>(true) : nullptr);
 }
 
-// A hidden hint object on the hints canvas with its caption at the top and the hand image;
-// `T` is the hint's behaviour.
+// A hidden hint object over the whole hints canvas, with its caption near the top of the screen
+// and the hand image placed from the screen's centre; `T` is the hint's behaviour.
 template <class T>
 T* BuildHint(const char* name, const TutorialDefinition& def, RectTransform& canvas, const std::string& text,
              Vec2 handAt) {
     RectTransform* hint = UiFactory::CreateRect(name, canvas);
-    hint->SetSizeDelta(def.hintSize);
+    UiFactory::Stretch(*hint);
     hint->gameObject().SetActive(false);
     T* behaviour = hint->gameObject().AddComponent<T>();
     platform::Label* caption = UiFactory::CreateLabel("Caption", *hint, text);
-    UiFactory::Place(*caption->GetRectTransform(), Vec2(0.5f, 1), Vec2(0, -60), Vec2(def.hintSize.x, 120));
+    UiFactory::Place(*caption->GetRectTransform(), Vec2(0.5f, 1), Vec2(0, -def.captionTop), def.captionSize);
     caption->SetFontSize(64);
+    caption->SetAutoSize(true, 32, 64);
     platform::Image* hand = UiFactory::CreateImage("Hand", *hint, def.handColor);
     hand->SetRaycastTarget(false);
     hand->GetRectTransform()->SetSizeDelta(def.handSize);
@@ -106,8 +108,9 @@ struct Hints {
     TutorialBase* hold = nullptr;
 };
 
-Hints BuildHints(const TutorialDefinition& def) {
+Hints BuildHints(const TutorialDefinition& def, const ScreenContent& screens) {
     platform::Canvas* canvas = UiFactory::CreateCanvas("Hints", HintSorting);
+    screens.ApplyTo(*canvas->GetComponent<platform::CanvasScaler>());
     RectTransform& root = *canvas->GetComponent<RectTransform>();
     Hints hints;
     auto* drag = BuildHint<DragTutorial>("DragHint", def, root, def.caption, def.path.front());
@@ -225,7 +228,7 @@ void GameScene::Build(platform::Scene& /*scene*/, const Content& content) {
     engine.GetTemplates().Instantiate(ScreenTemplates::Navigation);
     engine.GetTemplates().Instantiate(ScreenTemplates::FaceOff);
     BuildInput(engine);
-    const Hints hints = BuildHints(levels.tutorial);
+    const Hints hints = BuildHints(levels.tutorial, *content.screens);
     BuildCrossfade(levels.crossfade);
 
     GameObject* game = GameObject::Create("Game");

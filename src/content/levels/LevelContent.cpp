@@ -315,7 +315,8 @@ void ReadTutorial(Reader& r, TutorialDefinition& tutorial) {
     for (size_t i = 0; i < pathPoints && !r.Failed(); ++i) {
         tutorial.path.push_back(r.V2("tutorial.path[" + std::to_string(i) + "]"));
     }
-    tutorial.hintSize = r.V2("tutorial.hint.size", 1, 10000);
+    tutorial.captionSize = r.V2("tutorial.hint.captionSize", 1, 10000);
+    tutorial.captionTop = r.Float("tutorial.hint.captionTop", 0, 10000);
     tutorial.tapCaption = r.String("tutorial.tap.caption");
     tutorial.tapHand = r.V2("tutorial.tap.hand", -5000, 5000);
     tutorial.holdCaption = r.String("tutorial.hold.caption");

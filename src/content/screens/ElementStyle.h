@@ -5,8 +5,9 @@
 // and "anchorMax"; "stretch": true (anchors 0..1, size delta 0 unless "size" is given); "pivot";
 // "pos" (anchored position); "size" (size delta); "scale"; "color" ("#RRGGBB" or "#RRGGBBAA");
 // "sprite" (a name from sprites.json or flags.json); "text"; "textColor" (a button caption's);
-// "fontSize"; "align" (a TextAnchor
-// name such as "MiddleCenter"); "bold"; "raycast" (whether it takes pointer hits).
+// "fontSize"; "align" (a TextAnchor name such as "MiddleCenter"); "bold"; "autoSize" (a text
+// that does not fit its rect shrinks, down to "minFontSize", 24 by default); "raycast" (whether
+// it takes pointer hits).
 #include "platform/scene/Math.h"
 #include "platform/ui/HexColor.h"
 #include "platform/ui/TextLayout.h"
@@ -31,6 +32,8 @@ struct ElementStyle {
     float fontSize = 48;
     platform::TextAnchor align = platform::TextAnchor::MiddleCenter;
     bool bold = false;
+    bool autoSize = false;
+    float minFontSize = 24;
     std::optional<bool> raycast;
 };
 

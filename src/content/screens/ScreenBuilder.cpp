@@ -3,6 +3,8 @@
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/UiFactory.h"
 
+#include <algorithm>
+
 namespace stompix {
 namespace {
 std::string ObjectName(const std::string& element) {
@@ -54,6 +56,9 @@ void ScreenBuilder::Style(const ElementStyle& style, platform::Label& label) con
     label.SetColor(style.color.value_or(platform::Color(1)));
     label.SetAlignment(style.align);
     label.SetBold(style.bold);
+    if (style.autoSize) {
+        label.SetAutoSize(true, std::min(style.minFontSize, style.fontSize), style.fontSize);
+    }
     label.SetRaycastTarget(style.raycast.value_or(false));
 }
 

@@ -294,6 +294,18 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
     if (r.Has("referenceResolution")) {
         _referenceResolution = r.Vec2("referenceResolution", {1125, 2436});
     }
+    _screenMatch = platform::ScreenMatchMode::MatchWidthOrHeight;
+    if (r.Has("screenMatch")) {
+        const std::string mode = r.String("screenMatch");
+        if (mode == "Expand") {
+            _screenMatch = platform::ScreenMatchMode::Expand;
+        } else if (mode == "Shrink") {
+            _screenMatch = platform::ScreenMatchMode::Shrink;
+        } else if (mode != "MatchWidthOrHeight" && !r.Failed()) {
+            r.Fail("screenMatch",
+                   "expected \"MatchWidthOrHeight\", \"Expand\" or \"Shrink\", found \"" + mode + "\"");
+        }
+    }
     _elements.clear();
     _elementNames.clear();
     if (const json* elements = r.Object("elements")) {
@@ -360,6 +372,12 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
             if (er.Has("bold")) {
                 e.bold = er.Bool("bold");
             }
+            if (er.Has("autoSize")) {
+                e.autoSize = er.Bool("autoSize");
+            }
+            if (er.Has("minFontSize")) {
+                e.minFontSize = static_cast<float>(er.Number("minFontSize"));
+            }
             if (er.Has("raycast")) {
                 e.raycast = er.Bool("raycast");
             }
@@ -386,6 +404,12 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
         }
     }
     return r.Error();
+}
+
+void ScreenContent::ApplyTo(platform::CanvasScaler& scaler) const {
+    scaler.SetReferenceResolution(_referenceResolution);
+    scaler.SetScreenMatchMode(_screenMatch);
+    scaler.SetMatchWidthOrHeight(0.5f);
 }
 
 const ElementStyle& ScreenContent::Element(const std::string& name) const {

@@ -5,6 +5,7 @@
 // that is wrong makes Load fail with a message naming the file, the JSON path and what was
 // expected. Sprites and flags are registered in the SpriteLibrary.
 #include "content/screens/ElementStyle.h"
+#include "platform/ui/CanvasScaler.h"
 #include "screens/elements/CountryFlagsContainer.h"
 #include "screens/elements/LeagueData.h"
 
@@ -41,6 +42,10 @@ public:
     void SetValue(const std::string& name, const nlohmann::json& value) { _values[name] = value; }
 
     platform::Vec2 ReferenceResolution() const { return _referenceResolution; }
+    /// How the screens' canvases fit the window ("screenMatch"; MatchWidthOrHeight when absent).
+    platform::ScreenMatchMode ScreenMatch() const { return _screenMatch; }
+    /// Gives a root canvas's scaler the reference resolution and the screen match.
+    void ApplyTo(platform::CanvasScaler& scaler) const;
     const std::vector<LeagueData>& Leagues() const { return _leagues; }
     const std::shared_ptr<CountryFlagsContainer>& Flags() const { return _flags; }
     /// Every element name of layout.json, in file order.
@@ -53,6 +58,7 @@ private:
     std::string LoadLeagues(const std::filesystem::path& file);
 
     platform::Vec2 _referenceResolution{1125, 2436};
+    platform::ScreenMatchMode _screenMatch = platform::ScreenMatchMode::MatchWidthOrHeight;
     std::map<std::string, ElementStyle> _elements;
     std::vector<std::string> _elementNames;
     std::map<std::string, std::string> _texts;

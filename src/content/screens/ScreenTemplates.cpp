@@ -44,9 +44,7 @@ platform::RectTransform& RootRect(GameObject& root, const ScreenContent& content
     if (!rect) {
         rect = root.AddComponent<RectTransform>();
     }
-    auto* scaler = root.AddComponent<platform::CanvasScaler>();
-    scaler->SetReferenceResolution(content.ReferenceResolution());
-    scaler->SetMatchWidthOrHeight(0.5f);
+    content.ApplyTo(*root.AddComponent<platform::CanvasScaler>());
     auto* canvas = root.AddComponent<platform::Canvas>();
     canvas->SetSortingOrder(sortingOrder);
     return *rect;
@@ -110,13 +108,16 @@ void BuildInGamePanel(const ScreenBuilder& b, vantor::PanelManager& panels, Rect
     panels.AddDefinition(GameContentTypes::InGamePanel, view);
 }
 
-CurrencyElement* BuildCurrency(const ScreenBuilder& b, RectTransform& parent, GameObject*& coinIcon) {
-    RectTransform* area = b.Rect("gameOver.currency", parent);
-    RectTransform* container = b.Image("gameOver.currency.bar", *area)->GetRectTransform();
-    coinIcon = &b.Image("gameOver.currency.coin", *container)->gameObject();
-    platform::Label* amount = Caption(b, "gameOver.currency.amount", *container);
-    RectTransform* left = b.Rect("gameOver.currency.left", *area);
-    RectTransform* right = b.Rect("gameOver.currency.right", *area);
+// The coin counter: `prefix` names its area, with ".bar", ".coin", ".amount", ".left" and
+// ".right" below it.
+CurrencyElement* BuildCurrency(const ScreenBuilder& b, const std::string& prefix, RectTransform& parent,
+                               GameObject*& coinIcon) {
+    RectTransform* area = b.Rect(prefix, parent);
+    RectTransform* container = b.Image(prefix + ".bar", *area)->GetRectTransform();
+    coinIcon = &b.Image(prefix + ".coin", *container)->gameObject();
+    platform::Label* amount = Caption(b, prefix + ".amount", *container);
+    RectTransform* left = b.Rect(prefix + ".left", *area);
+    RectTransform* right = b.Rect(prefix + ".right", *area);
     auto* element = area->gameObject().AddComponent<CurrencyElement>();
     element->Bind(amount, &container->gameObject(), &left->gameObject(), &right->gameObject());
     return element;
@@ -196,7 +197,7 @@ void BuildGameOverPanel(const ScreenBuilder& b, vantor::PanelManager& panels, Re
     w.LeaderboardTable = BuildLeaderboard(b, *top);
 
     GameObject* coinIcon = nullptr;
-    w.CurrencyElement = &BuildCurrency(b, rect, coinIcon)->gameObject();
+    w.CurrencyElement = &BuildCurrency(b, "gameOver.currency", rect, coinIcon)->gameObject();
 
     // The layout without ads.
     RectTransform* plain = b.Rect("gameOver.plain", rect);
@@ -257,30 +258,42 @@ void BuildGameOverPanel(const ScreenBuilder& b, vantor::PanelManager& panels, Re
 
 // ---- Popups ---------------------------------------------------------------------------------
 
-void BuildSettingsPopup(const ScreenBuilder& b, vantor::PopupManager& popups, RectTransform& root) {
-    auto* view = AddView<SettingsPopup>(b, "settings.popup", root, true);
-    RectTransform& rect = *view->GetComponent<RectTransform>();
-    Caption(b, "settings.title", rect);
-    Caption(b, "settings.soundLabel", rect);
-    platform::Image* track = b.Image("settings.sound", rect);
-    platform::Image* fill = b.Image("settings.sound.fill", *track->GetRectTransform());
+// A slide switch on `parent`: its track is `element`, its fill, knobs and their two places are
+// the "settings.switch" parts.
+SliderButton* BuildSwitch(const ScreenBuilder& b, const std::string& element, RectTransform& parent) {
+    platform::Image* track = b.Image(element, parent);
+    RectTransform& rect = *track->GetRectTransform();
+    platform::Image* fill = b.Image("settings.switch.fill", rect);
     fill->SetType(platform::ImageType::Filled);
     fill->SetFillMethod(platform::FillMethod::Horizontal);
-    RectTransform* onPos = b.Rect("settings.sound.onPosition", *track->GetRectTransform());
-    RectTransform* offPos = b.Rect("settings.sound.offPosition", *track->GetRectTransform());
-    platform::Image* onKnob = b.Image("settings.sound.onKnob", *track->GetRectTransform());
-    platform::Image* offKnob = b.Image("settings.sound.offKnob", *track->GetRectTransform());
+    RectTransform* onPos = b.Rect("settings.switch.onPosition", rect);
+    RectTransform* offPos = b.Rect("settings.switch.offPosition", rect);
+    platform::Image* onKnob = b.Image("settings.switch.onKnob", rect);
+    platform::Image* offKnob = b.Image("settings.switch.offKnob", rect);
     onKnob->SetRaycastTarget(false);
     offKnob->SetRaycastTarget(false);
     auto* slider = track->gameObject().AddComponent<SliderButton>();
     slider->Bind(fill, &onPos->gameObject(), &onKnob->gameObject(), &offPos->gameObject(),
                  &offKnob->gameObject());
-    slider->OnEnableEvents.Subscribe([view] { view->SetVolume(true); });
-    slider->OnDisableEvents.Subscribe([view] { view->SetVolume(false); });
+    return slider;
+}
+
+void BuildSettingsPopup(const ScreenBuilder& b, vantor::PopupManager& popups, RectTransform& root) {
+    auto* view = AddView<SettingsPopup>(b, "settings.popup", root, true);
+    RectTransform& rect = *view->GetComponent<RectTransform>();
+    Caption(b, "settings.title", rect);
+    Caption(b, "settings.soundLabel", rect);
+    SliderButton* sound = BuildSwitch(b, "settings.sound", rect);
+    sound->OnEnableEvents.Subscribe([view] { view->SetVolume(true); });
+    sound->OnDisableEvents.Subscribe([view] { view->SetVolume(false); });
+    Caption(b, "settings.vibrationLabel", rect);
+    SliderButton* vibration = BuildSwitch(b, "settings.vibration", rect);
+    vibration->OnEnableEvents.Subscribe([view] { view->SetVibration(true); });
+    vibration->OnDisableEvents.Subscribe([view] { view->SetVibration(false); });
     platform::Button* restore = b.Button("settings.restore", rect);
-    view->Bind(slider, &restore->gameObject());
+    view->Bind(sound, &restore->gameObject(), vibration);
     AddCloseButton(b, *view, "settings.close");
-    popups.AddDefinition("SettingsPopup", view);
+    popups.AddDefinition(GameContentTypes::SettingsPopup, view);
 }
 
 void BuildUpdateRequiredPopup(const ScreenBuilder& b, vantor::PopupManager& popups, RectTransform& root) {
@@ -384,6 +397,8 @@ void ScreenTemplates::BuildNavigation(GameObject& root, const ScreenContent& con
     nav->PanelManager = panels;
     nav->PopupManager = popups;
     nav->OverlayManager = overlays;
+    // The game has no main-menu panel: the face-off before every fight is its first screen.
+    nav->IsOnMainMenu = [] { return FaceOffPanel::IsShown(); };
     root.AddComponent<AdUiController>();
 }
 
@@ -440,9 +455,14 @@ void ScreenTemplates::BuildFaceOff(GameObject& root, const ScreenContent& conten
     }
 
     auto* challenge = b.Button<VanButton>("faceOff.challenge", *screen);
+    // The player's coins and the settings, in the top corners beside the level badge.
+    GameObject* coinIcon = nullptr;
+    BuildCurrency(b, "faceOff.currency", *screen, coinIcon);
+    auto* settings = b.Button<VanButton>("faceOff.settings", *screen);
     auto* faceOff = root.AddComponent<FaceOffPanel>();
     faceOff->Bind(&screen->gameObject(), player, enemy);
     challenge->OnClick.Subscribe(faceOff, &FaceOffPanel::OnChallengeButtonPressed);
+    settings->OnClick.Subscribe(faceOff, &FaceOffPanel::OnSettingsButtonPressed);
 }
 
 void ScreenTemplates::BuildJoystick(GameObject& root, const ScreenContent& content) {

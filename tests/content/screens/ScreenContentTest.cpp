@@ -85,13 +85,21 @@ TEST_F(ScreenContentTest, ElementsKeepTheirPlaceOnOtherScreens) {
     EXPECT_NEAR(r.Center().x, 562.5f, 0.01f);
     EXPECT_NEAR(r.y, 300, 0.01f);
     EXPECT_NEAR(r.width, 680, 0.01f);
-    // On a 1080 x 1920 screen everything scales by the canvas factor and stays centred.
-    platform::Screen::SetSize(1080, 1920);
-    const float scale = std::sqrt((1080.0f / 1125) * (1920.0f / 2436));
-    r = challenge();
-    EXPECT_NEAR(r.Center().x, 540, 0.01f);
-    EXPECT_NEAR(r.y, 300 * scale, 0.01f);
-    EXPECT_NEAR(r.width, 680 * scale, 0.01f);
+    // On other screens everything scales so that the whole reference area shows (by the
+    // height on a 1080 x 1920 phone, and in a landscape window, where the portrait layout
+    // stands in the middle) and stays centred.
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    for (const Case c :
+         {Case{1080, 1920, 1920.0f / 2436}, Case{1024, 600, 600.0f / 2436}, Case{2250, 4872, 2}}) {
+        platform::Screen::SetSize(c.width, c.height);
+        r = challenge();
+        EXPECT_NEAR(r.Center().x, static_cast<float>(c.width) / 2, 0.01f) << c.width;
+        EXPECT_NEAR(r.y, 300 * c.scale, 0.01f) << c.width;
+        EXPECT_NEAR(r.width, 680 * c.scale, 0.01f) << c.width;
+    }
     platform::Screen::Reset();
 }
 

@@ -2,6 +2,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "screens/FaceOffPanel.h"
+#include "screens/GameContentTypes.h"
+#include "screens/SettingsPopup.h"
 #include "screens/UpgradeController.h"
 
 namespace screentest {
@@ -142,6 +144,47 @@ TEST_F(FaceOffTest, TheLastLevelShowsMaxAndIsNeverForSaleAgain) {
     Find<UpgradeButton>("upgrades/income")->OnButtonClick();
     EXPECT_EQ(player.IncomeUpgradeLevel(), 20);
     EXPECT_EQ(player.CurrencyAmount(), 100000);
+}
+
+// The gear in the face-off's corner opens the settings, once however often it is tapped; the
+// switches show the stored settings each time the dialog opens, and a flip is stored at once.
+TEST_F(FaceOffTest, TheGearOpensTheSettingsWithTheStoredSwitches) {
+    std::vector<float> volumes;
+    ScreenBindings::SetMasterVolume = [&](float v) { volumes.push_back(v); };
+    player.SetSoundEnabled(false);
+    BuildNavigation();
+    Build();
+    FaceOffPanel::Toggle(true);
+    auto* settings =
+        dynamic_cast<SettingsPopup*>(Nav::Popup()->GetPopupView(GameContentTypes::SettingsPopup));
+    ASSERT_NE(settings, nullptr);
+    const auto knobOn = [](SliderButton* s) {
+        return s->transform().Find("onKnob")->gameObject().ActiveSelf();
+    };
+    Tap(*Find<Button>("content/settings"));
+    Tap(*Find<Button>("content/settings"));
+    engine.Advance(0.5f);
+    ASSERT_TRUE(Nav::Popup()->CompareActiveContentType(GameContentTypes::SettingsPopup));
+    EXPECT_FALSE(knobOn(settings->AudioButton()));
+    EXPECT_TRUE(knobOn(settings->VibrationButton()));
+    EXPECT_EQ(volumes.back(), 0); // the stored silence reaches the speakers
+
+    Tap(*settings->AudioButton());
+    Tap(*settings->VibrationButton());
+    EXPECT_TRUE(player.SoundEnabled());
+    EXPECT_FALSE(player.Vibration());
+    EXPECT_EQ(volumes.back(), 1);
+    Nav::HandleEscapeButton(); // back closes the dialog
+    engine.Advance(0.5f);
+    EXPECT_EQ(Nav::Popup()->ActiveView.Get(), nullptr);
+    EXPECT_FALSE(Nav::Popup()->ExistsInQueue(GameContentTypes::SettingsPopup))
+        << "the second tap queued another";
+
+    player.SetVibration(true); // changed elsewhere meanwhile: the next opening shows it
+    Tap(*Find<Button>("content/settings"));
+    engine.Advance(0.5f);
+    EXPECT_TRUE(knobOn(settings->AudioButton()));
+    EXPECT_TRUE(knobOn(settings->VibrationButton()));
 }
 
 } // namespace
