@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 namespace stompix {
@@ -44,41 +47,121 @@ std::vector<std::string> DebugOptionsCommand::ListLines(const platform::DebugOpt
     return lines;
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs frames of real time while `more` holds, until the deadline or the game quits. A backend
+// call's routine sends in a later frame and handles the answer in the frame after it arrived, so
+// frames go on until nothing is in flight for two frames in a row.
+void RunFrames(platform::Engine& engine, const std::function<bool()>& more, Clock::time_point deadline) {
+    platform::HttpClient* http = platform::HttpClient::Current();
+    auto last = Clock::now();
+    int quietFrames = 0;
+    while (!engine.QuitRequested() && Clock::now() < deadline) {
+        if (http && http->ActiveCount() > 0) {
+            http->WaitForActivity(16);
+            quietFrames = 0;
+        } else {
+            ++quietFrames;
+        }
+        if (quietFrames >= 2 && !more()) {
+            break;
+        }
+        const auto now = Clock::now();
+        engine.Frame(std::max(std::chrono::duration<float>(now - last).count(), 1.0f / 60.0f));
+        last = now;
+    }
+}
+
+Clock::time_point Deadline() {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(DebugOptionsCommand::WorkTimeoutSeconds));
+}
+
+} // namespace
+
 int DebugOptionsCommand::Run(platform::Engine& engine, const std::vector<std::string>& commands, bool list,
                              std::ostream& out, std::ostream& err) {
-    platform::DebugOptionRegistry& registry = platform::DebugOptionRegistry::Instance();
-    int exitCode = 0;
-    bool pressed = false;
-    for (const std::string& command : commands) {
-        const platform::DebugOptionRegistry::Result result = registry.Apply(command);
-        if (result.ok) {
-            out << result.text << '\n';
-            const platform::DebugOption* option = registry.Find(command);
-            pressed = pressed || (option && option->kind == platform::DebugOptionKind::Button);
+    using Registry = platform::DebugOptionRegistry;
+    Registry& registry = Registry::Instance();
+
+    // Every command is read and checked before any is applied: one bad command applies none.
+    std::vector<Registry::Command> parsed;
+    bool bad = false;
+    for (const std::string& text : commands) {
+        Registry::Command command;
+        if (const Registry::Result r = registry.Parse(text, command); r.ok) {
+            parsed.push_back(command);
         } else {
-            err << "stompix: " << result.text << '\n';
-            exitCode = 2;
+            err << "stompix: " << r.text << '\n';
+            bad = true;
         }
     }
+    if (bad) {
+        err.flush();
+        return 2;
+    }
 
-    // A pressed button may have started a backend call: its routine sends in a later frame and
-    // handles the answer in the frame after the answer arrived.
+    // What cannot happen now is refused before anything happens, with the reason; an option that
+    // is only waiting for its backend client to start is given some time first.
+    const auto waiting = [&] {
+        return std::any_of(parsed.begin(), parsed.end(), [](const Registry::Command& c) {
+            return !Registry::Unavailable(c).empty() && c.option->availableSoon && c.option->availableSoon();
+        });
+    };
+    if (waiting()) {
+        RunFrames(engine, waiting, Deadline());
+    }
+    bool unavailable = false;
+    for (const Registry::Command& command : parsed) {
+        if (const std::string why = Registry::Unavailable(command); !why.empty()) {
+            err << "stompix: debug option '" << command.option->name << "' cannot be "
+                << (command.action == Registry::Action::Press ? "pressed" : "set") << " now: " << why << '\n';
+            unavailable = true;
+        }
+    }
+    if (unavailable) {
+        err.flush();
+        return 1;
+    }
+
+    // Applied in the order given; a button whose work ends later is followed to its end.
+    struct Pending {
+        std::string name;
+        std::shared_ptr<std::optional<std::string>> failure;
+    };
+    std::vector<Pending> pending;
+    bool pressed = false;
+    for (const Registry::Command& command : parsed) {
+        const platform::DebugOption& option = *command.option;
+        if (command.action == Registry::Action::Press && option.pressWithOutcome) {
+            auto failure = std::make_shared<std::optional<std::string>>();
+            pending.push_back({option.name, failure});
+            option.pressWithOutcome([failure](const std::string& why) { *failure = why; });
+            out << option.name << " pressed\n";
+        } else {
+            out << registry.Apply(command).text << '\n';
+        }
+        pressed = pressed || command.action == Registry::Action::Press;
+    }
+    int exitCode = 0;
     if (pressed) {
-        using Clock = std::chrono::steady_clock;
-        const auto deadline = Clock::now() + std::chrono::duration<double>(WorkTimeoutSeconds);
-        platform::HttpClient* http = platform::HttpClient::Current();
-        auto last = Clock::now();
-        int quietFrames = 0;
-        while (!engine.QuitRequested() && quietFrames < 2 && Clock::now() < deadline) {
-            if (http && http->ActiveCount() > 0) {
-                http->WaitForActivity(16);
-                quietFrames = 0;
+        const auto unanswered = [&] {
+            return std::any_of(pending.begin(), pending.end(),
+                               [](const Pending& p) { return !p.failure->has_value(); });
+        };
+        RunFrames(engine, unanswered, Deadline());
+        for (const Pending& p : pending) {
+            if (!p.failure->has_value()) {
+                err << "stompix: " << p.name << " failed: no answer within " << WorkTimeoutSeconds << " s\n";
+                exitCode = 1;
+            } else if (!p.failure->value().empty()) {
+                err << "stompix: " << p.name << " failed: " << p.failure->value() << '\n';
+                exitCode = 1;
             } else {
-                ++quietFrames;
+                out << p.name << " done\n";
             }
-            const auto now = Clock::now();
-            engine.Frame(std::max(std::chrono::duration<float>(now - last).count(), 1.0f / 60.0f));
-            last = now;
         }
     }
 
@@ -88,6 +171,7 @@ int DebugOptionsCommand::Run(platform::Engine& engine, const std::vector<std::st
         }
     }
     out.flush();
+    err.flush();
     return exitCode;
 }
 

@@ -6,10 +6,18 @@
 //     stompix --headless --debug-option PlayerId         reads one option
 //     stompix --headless --debug-option ClearStoredPrefs presses a button
 //
-// The app runs its frames first (one when --frames is not given), then applies the commands in
-// the order given; when a button was pressed it runs further frames until no backend call is in
-// flight (its answer handled; at most 15 s of real time, fewer when the game quits); then it
-// lists the options. Options are named by their member name or their display name.
+// The app runs its frames first (one when --frames is not given), then the commands:
+//   1. every command is read and checked before any is applied: an unknown option, a value that
+//      is not a whole number or outside the option's range (the message names the range) applies
+//      none of them and exits 2;
+//   2. a set or press that cannot happen now (the backend client it needs is not running or has
+//      no player id) is refused with the reason and exits 1, again before anything is applied;
+//      one whose client is still starting is waited for, at most 15 s of real time;
+//   3. the commands are applied in the order given; a button whose work ends later (a backend
+//      call) is followed until its answer is handled, at most 15 s, and "NAME done" or the
+//      reason it failed (exit 1) is written;
+//   4. the options are listed when asked.
+// Options are named by their member name or their display name.
 #include "platform/scene/Engine.h"
 #include "platform/services/DebugOptionRegistry.h"
 
@@ -26,10 +34,9 @@ public:
     /// Seconds of real time a pressed button's backend call may take to be answered.
     static constexpr double WorkTimeoutSeconds = 15;
 
-    /// Applies `commands` ("NAME" or "NAME=VALUE"), writing one result line each to `out` (an
-    /// error line to `err` for an unknown option or a bad value); after a button, runs frames of
-    /// `engine` until its backend calls are done (see above); then lists every option to `out`
-    /// when `list`. Returns 0, or 2 when a command failed.
+    /// Runs `commands` ("NAME" or "NAME=VALUE") on `engine` as above, writing result lines to
+    /// `out` and error lines to `err`; lists every option to `out` when `list`. Returns 0, 1 when
+    /// an action could not happen, or 2 when a command was wrong.
     static int Run(platform::Engine& engine, const std::vector<std::string>& commands, bool list,
                    std::ostream& out, std::ostream& err);
 

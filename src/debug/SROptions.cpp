@@ -7,6 +7,8 @@
 #include "data/JenkinsBuffer.h"
 #include "data/ProjectSettingsBuffer.h"
 #include "data/player/PlayerData.h"
+#include "data/player/StatKeys.h"
+#include "data/stats/IntStat.h"
 #include "data/stats/PlayerStats.h"
 #include "foundation/VanLog.h"
 #include "platform/device/Device.h"
@@ -17,6 +19,8 @@
 #include "screens/GameOverPanel.h"
 #include "screens/elements/LeaderboardTableElement.h"
 #include "screens/navigation/Nav.h"
+
+#include <algorithm>
 
 namespace stompix {
 
@@ -36,6 +40,62 @@ bool PlayerRecordOpen() {
     }
     Log().Warning("The player record is not open yet.");
     return false;
+}
+
+std::string RecordClosed() {
+    return PlayerStats::IsInitialized() ? "" : "the player record is not open";
+}
+
+// The values a stat of the player record takes.
+void StatRange(DebugOption& o, const char* key) {
+    if (!PlayerStats::IsInitialized()) {
+        return;
+    }
+    if (const auto* stat = dynamic_cast<const IntStat*>(PlayerStats::Stats().Find(key))) {
+        o.minValue = stat->Min();
+        o.maxValue = stat->Max();
+    }
+}
+
+std::string NoBackendClient() {
+    return vantor::VanGm::Config() ? ""
+                                   : "the game-management backend client is not running (headless play runs "
+                                     "it only with --backend-url)";
+}
+
+std::string StatusText(vantor::VanGm::InitializationStatus status) {
+    using S = vantor::VanGm::InitializationStatus;
+    switch (status) {
+    case S::Failed:
+        return "its last try failed; it tries again every 10 s";
+    case S::NotStarted:
+        return "it has not started";
+    case S::Initializing:
+        return "it is waiting for the server's answer";
+    case S::RetryingToSolveConnectionProblems:
+        return "it cannot reach the server and is trying again";
+    case S::WaitingToConnectInternet:
+        return "it is waiting for a connection";
+    case S::Initialized:
+        break;
+    }
+    return "it has no player id";
+}
+
+// The A/B buttons need a client that has its player id; the update is sent only then.
+std::string BackendNotInitialized() {
+    if (std::string why = NoBackendClient(); !why.empty()) {
+        return why;
+    }
+    return vantor::VanGm::IsInitialized()
+               ? ""
+               : "the backend client has not initialized (" + StatusText(vantor::VanGm::Status()) + ")";
+}
+
+bool BackendStarting() {
+    using S = vantor::VanGm::InitializationStatus;
+    const S status = vantor::VanGm::Status();
+    return vantor::VanGm::Config() && (status == S::NotStarted || status == S::Initializing);
 }
 
 DebugOption Text(std::string category, std::string name, std::string displayName,
@@ -102,7 +162,7 @@ std::vector<platform::DebugOption> SROptions::Options() {
     const std::string abTest = "AbTest";
     const std::string analytics = "AnalyticsTest";
     const std::string leaderboard = "Leaderboard";
-    return {
+    std::vector<DebugOption> options = {
         Text(jenkins, "ItemName", "ItemName", [this] { return ItemName(); }),
         Text(jenkins, "BuildNumber", "BuildNumber", [this] { return BuildNumber(); }),
         Text(jenkins, "BuildParameters", "BuildParameters", [this] { return BuildParameters(); }),
@@ -137,6 +197,36 @@ std::vector<platform::DebugOption> SROptions::Options() {
             leaderboard, "PositionInTheLeague", "PositionInTheLeague",
             [this] { return PositionInTheLeague(); }, [this](int v) { SetPositionInTheLeague(v); }),
     };
+    // What each option takes and needs, so that nothing is reported done that did not happen.
+    const auto option = [&options](const std::string& name) -> DebugOption& {
+        return *std::find_if(options.begin(), options.end(),
+                             [&](const DebugOption& o) { return o.name == name; });
+    };
+    for (const char* name : {"Level", "League", "PositionInTheLeague"}) {
+        option(name).unavailable = &RecordClosed;
+    }
+    for (const char* name : {"AbTestId", "AbTestGroup"}) {
+        option(name).unavailable = &NoBackendClient;
+    }
+    for (const char* name : {"UpdateAbTest", "ClearAbTest"}) {
+        option(name).unavailable = &BackendNotInitialized;
+        option(name).availableSoon = &BackendStarting;
+    }
+    StatRange(option("Level"), StatKeys::PlayerLevel);
+    StatRange(option("PositionInTheLeague"), StatKeys::LeaderboardPosition);
+    // The league is an index into the game-over table's leagues (-1: not entered yet).
+    DebugOption& league = option("League");
+    league.minValue = -1;
+    if (const size_t leagues = LeagueCount(); leagues > 0) {
+        league.maxValue = static_cast<int>(leagues) - 1;
+    }
+    option("UpdateAbTest").pressWithOutcome = [this](DebugOption::Outcome done) {
+        UpdateAbTest(std::move(done));
+    };
+    option("ClearAbTest").pressWithOutcome = [this](DebugOption::Outcome done) {
+        ClearAbTest(std::move(done));
+    };
+    return options;
 }
 
 std::string SROptions::ItemName() const {
@@ -214,16 +304,30 @@ void SROptions::SetAbTestGroup(int value) {
     }
 }
 
-void SROptions::UpdateAbTest() {
-    if (vantor::VanGmReporting* reporting = vantor::VanGm::Reporting()) {
-        reporting->UpdateAbTestAttributes(AbTestId(), AbTestGroup(), &SROptions::OnAbTestUpdateCompleted);
-    }
+void SROptions::UpdateAbTest(platform::DebugOption::Outcome outcome) {
+    SendAbTest(AbTestId(), AbTestGroup(), std::move(outcome));
 }
 
-void SROptions::ClearAbTest() {
-    if (vantor::VanGmReporting* reporting = vantor::VanGm::Reporting()) {
-        reporting->UpdateAbTestAttributes(0, 0, &SROptions::OnAbTestUpdateCompleted);
+void SROptions::ClearAbTest(platform::DebugOption::Outcome outcome) {
+    SendAbTest(0, 0, std::move(outcome));
+}
+
+void SROptions::SendAbTest(int id, int group, platform::DebugOption::Outcome outcome) {
+    vantor::VanGmReporting* reporting = vantor::VanGm::Reporting();
+    if (const std::string why = BackendNotInitialized(); !why.empty() || !reporting) {
+        Log().Warning("The A/B test assignment is not sent: " + (why.empty() ? "no reporting client" : why));
+        if (outcome) {
+            outcome(why.empty() ? "no reporting client" : why);
+        }
+        return;
     }
+    reporting->UpdateAbTestAttributes(id, group, [outcome = std::move(outcome)](bool success) {
+        // The wipe and quit come last: whoever waits hears the outcome first.
+        if (outcome) {
+            outcome(success ? "" : "the backend did not accept the update");
+        }
+        OnAbTestUpdateCompleted(success);
+    });
 }
 
 std::string SROptions::IsEmberAnalyticsEnabled() const {
@@ -242,17 +346,30 @@ void SROptions::SendOnlyStringParameter() {
         vantor::AnalyticsParameters{{"TestKey1", "TestValue1"}, {"TestKey2", "TestValue2"}});
 }
 
-std::string SROptions::LeagueData() const {
+namespace {
+
+const LeaderboardTableElement* LeagueTable() {
     vantor::PanelManager* panels = vantor::Nav::Panel();
     if (!panels) {
-        return "";
+        return nullptr;
     }
     platform::Ref<vantor::ContentBase> view;
     if (!panels->Definitions().TryGetValue(GameContentTypes::GameOverPanel, view)) {
-        return "";
+        return nullptr;
     }
     const auto* gameOver = dynamic_cast<const GameOverPanel*>(view.Get());
-    const LeaderboardTableElement* table = gameOver ? gameOver->GetLeaderboardTableElement() : nullptr;
+    return gameOver ? gameOver->GetLeaderboardTableElement() : nullptr;
+}
+
+} // namespace
+
+size_t SROptions::LeagueCount() const {
+    const LeaderboardTableElement* table = LeagueTable();
+    return table ? table->GetLeagueData().size() : 0;
+}
+
+std::string SROptions::LeagueData() const {
+    const LeaderboardTableElement* table = LeagueTable();
     if (!table) {
         return "";
     }

@@ -69,10 +69,11 @@ public:
     int AbTestGroup() const;
     void SetAbTestGroup(int value);
     /// Sends the current assignment; on the backend's acceptance the device is wiped and the app
-    /// quits, so that the next start initializes anew.
-    void UpdateAbTest();
+    /// quits, so that the next start initializes anew. Nothing is sent (a warning says why)
+    /// before the backend client has its player id. `outcome` hears how it ended first.
+    void UpdateAbTest(platform::DebugOption::Outcome outcome = nullptr);
     /// The same with 0 and 0.
-    void ClearAbTest();
+    void ClearAbTest(platform::DebugOption::Outcome outcome = nullptr);
     // "AnalyticsTest"
     /// "True" or "False": whether the engine's analytics service is enabled.
     std::string IsEmberAnalyticsEnabled() const;
@@ -82,6 +83,8 @@ public:
     /// Every league of the game-over screen's table with its entry rank and climb range; empty
     /// while there is no game-over panel.
     std::string LeagueData() const;
+    /// How many leagues that table has (0 without a game-over panel).
+    size_t LeagueCount() const;
     int League() const;
     void SetLeague(int value);
     int PositionInTheLeague() const;
@@ -95,6 +98,7 @@ public:
 
 private:
     SROptions() = default;
+    void SendAbTest(int id, int group, platform::DebugOption::Outcome outcome);
 
     static inline const bool _staticReset = platform::StaticState::Register("SROptions", &ResetStatics);
 };

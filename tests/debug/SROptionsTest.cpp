@@ -115,16 +115,22 @@ TEST_F(DebugOptions, ReadOnlyTextsOfTheBuildAndAnOfflineBackend) {
               "Is Debug Mode: false\nIs Log Mode: false\nIs Local Mode: false\nIs App Bundle: True");
     platform::Device::SetBundleId("com.stompix.debugtest");
     EXPECT_EQ(Apply("BundleIdentifier"), "BundleIdentifier = com.stompix.debugtest");
-    EXPECT_EQ(Apply("BundleVersion"), "BundleVersion = 1.0");
-    EXPECT_EQ(Apply("BundleVersionCode"), "BundleVersionCode = 1");
+    EXPECT_EQ(Apply("BundleVersion"), std::string("BundleVersion = ") + STOMPIX_VERSION);
+    EXPECT_EQ(Apply("BundleVersionCode"),
+              "BundleVersionCode = " + std::to_string(platform::Device::VersionCode(STOMPIX_VERSION)));
     EXPECT_EQ(Apply("PlayerId"), "PlayerId = Not Initialized yet.");
     vantor::VanGm::VanGmTrackerUrl = "https://gm.example.com/tracker";
     EXPECT_EQ(Apply("ConnectedServer"), "ConnectedServer = GM : https://gm.example.com/tracker");
     EXPECT_EQ(Apply("IsEmberAnalyticsEnabled"), "IsEmberAnalyticsEnabled = True");
     platform::EngineAnalyticsService::Instance().SetEnabled(false);
     EXPECT_EQ(Apply("IsEmberAnalyticsEnabled"), "IsEmberAnalyticsEnabled = False");
-    // Without the backend's configuration the A/B values read 0 and an edit changes nothing.
-    EXPECT_EQ(Apply("ABTestId=5"), "AbTestId = 0");
+    // Without the backend client the A/B values read 0, and an edit is refused with the reason.
+    EXPECT_EQ(Apply("ABTestId"), "AbTestId = 0");
+    const auto edit = DebugOptionRegistry::Instance().Apply("ABTestId=5");
+    EXPECT_FALSE(edit.ok);
+    EXPECT_EQ(edit.text,
+              "debug option 'AbTestId' cannot be set now: the game-management backend client is not "
+              "running (headless play runs it only with --backend-url)");
     // The test events wait for the analytics controller like every other report.
     Apply("SendStringAndIntParameter");
     Apply("SendOnlyStringParameter");
@@ -155,11 +161,39 @@ TEST_F(DebugOptions, EditableNumbersReachThePlayerRecord) {
     EXPECT_EQ(player.LeaderboardLeagueIndex(), 2);
     EXPECT_EQ(Apply("PositionInTheLeague=33"), "PositionInTheLeague = 33");
     EXPECT_EQ(player.LeaderboardPosition(), 33);
-    // The record's own bounds still apply.
-    EXPECT_EQ(Apply("Level=0"), "Level = 1");
-    const auto bad = DebugOptionRegistry::Instance().Apply("Level=seven");
-    EXPECT_FALSE(bad.ok);
-    EXPECT_EQ(player.PlayerLevel(), 1);
+    // Values outside the record's bounds (or beyond a whole number) are refused, naming them;
+    // nothing is written.
+    const std::pair<const char*, const char*> refused[] = {
+        {"Level=0", "debug option 'Level' takes a whole number from 1 to 2147483647, not '0'"},
+        {"Level=-3", "debug option 'Level' takes a whole number from 1 to 2147483647, not '-3'"},
+        {"Level=99999999999",
+         "debug option 'Level' takes a whole number from 1 to 2147483647, not '99999999999'"},
+        {"Level=seven", "debug option 'Level' takes a whole number, not 'seven'"},
+        {"Level=", "debug option 'Level' takes a whole number, not ''"},
+        {"PositionInTheLeague=0",
+         "debug option 'PositionInTheLeague' takes a whole number from 1 to 2147483647, not '0'"},
+        {"ItemName=3", "debug option 'ItemName' cannot be set"},
+    };
+    for (const auto& [command, message] : refused) {
+        const auto result = DebugOptionRegistry::Instance().Apply(command);
+        EXPECT_FALSE(result.ok) << command;
+        EXPECT_EQ(result.text, message);
+    }
+    EXPECT_EQ(player.PlayerLevel(), 7);
+    EXPECT_EQ(Apply("Level=+12"), "Level = 12");
+}
+
+// With the game-over screen's table the league is an index into its leagues (-1: none yet).
+TEST_F(DebugOptions, TheLeagueTakesAnIndexOfTheTable) {
+    BuildNavigation();
+    SROptions::OnStartup(); // registered after the first scene, as in the game
+    const int last = static_cast<int>(SROptions::Current().LeagueCount()) - 1;
+    ASSERT_GE(last, 1);
+    EXPECT_EQ(Apply("League=-1"), "League = -1");
+    EXPECT_EQ(Apply("League=" + std::to_string(last)), "League = " + std::to_string(last));
+    const auto beyond = DebugOptionRegistry::Instance().Apply("League=" + std::to_string(last + 1));
+    EXPECT_EQ(beyond.text, "debug option 'League' takes a whole number from -1 to " + std::to_string(last) +
+                               ", not '" + std::to_string(last + 1) + "'");
 }
 
 TEST_F(DebugOptions, AStoredLeagueOutsideTheListLeavesTheTableOnItsLastLeague) {
@@ -172,8 +206,8 @@ TEST_F(DebugOptions, AStoredLeagueOutsideTheListLeavesTheTableOnItsLastLeague) {
     const int last = static_cast<int>(table->GetLeagueData().size()) - 1;
     for (const int league : {99, std::numeric_limits<int>::max()}) {
         for (const int position : {50, 1}) {
-            Apply("League=" + std::to_string(league));
-            Apply("PositionInTheLeague=" + std::to_string(position));
+            player.SetLeaderboardLeagueIndex(league); // a hand-edited record
+            player.SetLeaderboardPosition(position);
             table->UpdateLeaderboard();
             EXPECT_EQ(table->CurrentLeagueDataIndex(), last) << league << " " << position;
             EXPECT_EQ(table->CurrentLeagueData().LeagueName, table->GetLeagueData().back().LeagueName);
@@ -196,24 +230,20 @@ TEST_F(DebugOptions, ClearStoredPrefsQuitsAndLeavesNothingStored) {
     EXPECT_FALSE(platform::Prefs::HasKey("LeaderboardPosition"));
 }
 
-TEST_F(DebugOptions, TheCommandLineListsEveryOptionAndReportsBadCommands) {
+TEST_F(DebugOptions, TheCommandLineListsEveryOption) {
+    player.SetPlayerLevel(4);
     std::ostringstream out;
     std::ostringstream err;
-    const int code =
-        stompix::DebugOptionsCommand::Run(engine, {"Level=4", "Nope", "League=x"}, true, out, err);
-    EXPECT_EQ(code, 2);
-    EXPECT_EQ(player.PlayerLevel(), 4);
-    EXPECT_EQ(err.str(), "stompix: no debug option named 'Nope'\n"
-                         "stompix: debug option 'League' takes a whole number, not 'x'\n");
+    EXPECT_EQ(stompix::DebugOptionsCommand::Run(engine, {}, true, out, err), 0);
+    EXPECT_EQ(err.str(), "");
     std::vector<std::string> lines;
     std::istringstream text(out.str());
     for (std::string line; std::getline(text, line);) {
         lines.push_back(line);
     }
     ASSERT_GT(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "Level = 4");
-    EXPECT_EQ(lines[1], "[Jenkins Informations]");
-    EXPECT_EQ(lines[2], std::string("  ItemName = ") + stompix::JenkinsBuffer::ItemName);
+    EXPECT_EQ(lines[0], "[Jenkins Informations]");
+    EXPECT_EQ(lines[1], std::string("  ItemName = ") + stompix::JenkinsBuffer::ItemName);
     auto at = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) - lines.begin();
     };
@@ -228,6 +258,49 @@ TEST_F(DebugOptions, TheCommandLineListsEveryOptionAndReportsBadCommands) {
     EXPECT_LT(at("  PlayerId = Not Initialized yet."), static_cast<long>(lines.size()));
     EXPECT_LT(at("  Level = 4"), static_cast<long>(lines.size()));
     EXPECT_EQ(lines.back(), "  PositionInTheLeague = " + std::to_string(player.LeaderboardPosition()));
+}
+
+// Every command is checked before any is applied: a wrong one (exit 2) or one that cannot happen
+// now (exit 1) applies none, and each says what is wrong.
+TEST_F(DebugOptions, TheCommandLineAppliesNothingUnlessEveryCommandCanHappen) {
+    struct Case {
+        std::vector<std::string> commands;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"Level=5", "Nope"}, 2, "stompix: no debug option named 'Nope'\n"},
+        {{"Level=5", "League=x", "Level=-3"},
+         2,
+         "stompix: debug option 'League' takes a whole number, not 'x'\n"
+         "stompix: debug option 'Level' takes a whole number from 1 to 2147483647, not '-3'\n"},
+        {{"Level=99999999999"},
+         2,
+         "stompix: debug option 'Level' takes a whole number from 1 to 2147483647, not '99999999999'\n"},
+        {{"Level=5", "AbTestId=4"},
+         1,
+         "stompix: debug option 'AbTestId' cannot be set now: the game-management backend client is not "
+         "running "
+         "(headless play runs it only with --backend-url)\n"},
+        {{"ClearAbTest"},
+         1,
+         "stompix: debug option 'ClearAbTest' cannot be pressed now: the game-management backend client is "
+         "not "
+         "running (headless play runs it only with --backend-url)\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(stompix::DebugOptionsCommand::Run(engine, c.commands, true, out, err), c.code)
+            << c.commands[0];
+        EXPECT_EQ(err.str(), c.err);
+        EXPECT_EQ(out.str(), "") << "nothing applied, nothing listed";
+        EXPECT_EQ(player.PlayerLevel(), 1);
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(stompix::DebugOptionsCommand::Run(engine, {"Level=5", "PlayerId"}, false, out, err), 0);
+    EXPECT_EQ(out.str(), "Level = 5\nPlayerId = Not Initialized yet.\n");
 }
 
 // The options against the local backend server.
@@ -295,15 +368,56 @@ TEST_F(DebugOptionsOnline, AnAcceptedUpdateWipesTheDeviceAndQuits) {
     EXPECT_FALSE(platform::Prefs::HasKey("gmDeviceId"));
 }
 
-TEST_F(DebugOptionsOnline, ClearingWhileTheBackendIsUnreachableChangesNothing) {
+// The server goes away after the client has initialized: the update is sent, fails, changes
+// nothing, and the command line says so.
+TEST_F(DebugOptionsOnline, ClearingWhileTheBackendIsUnreachableChangesNothingAndSaysSo) {
     server->Stop();
-    Apply("ClearAbTest");
-    Advance(12);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(stompix::DebugOptionsCommand::Run(*engine, {"ClearAbTest"}, false, out, err), 1);
+    EXPECT_EQ(out.str(), "ClearAbTest pressed\n");
+    EXPECT_EQ(err.str(), "stompix: ClearAbTest failed: the backend did not accept the update\n");
     EXPECT_EQ(Calls("updatePlayerAbTestAttributes").size(), 1u);
     EXPECT_TRUE(capture.Contains("AB Test update FAILED!"));
     EXPECT_FALSE(engine->QuitRequested());
     EXPECT_TRUE(platform::Prefs::HasKey("gmIsFirstTime"));
     EXPECT_TRUE(platform::Prefs::HasKey("gmDeviceId"));
+}
+
+// A client that never reached its server has no player id: nothing can be sent, and the
+// command line says why at once instead of reporting a press.
+class DebugOptionsUnreachable : public backendtest::BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        DebugOptionRegistry::Instance().Clear();
+        SROptions::OnStartup();
+        StartServer();
+        server->Stop(); // its port on loopback now refuses
+        StartApp();
+        Advance(3);
+    }
+    void TearDown() override {
+        DebugOptionRegistry::Instance().Clear();
+        BackendTest::TearDown();
+    }
+};
+
+TEST_F(DebugOptionsUnreachable, ClearAbTestIsRefusedWithTheReasonAndSendsNothing) {
+    ASSERT_FALSE(vantor::VanGm::IsInitialized());
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(stompix::DebugOptionsCommand::Run(*engine, {"ClearAbTest"}, false, out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(
+        err.str().rfind("stompix: debug option 'ClearAbTest' cannot be pressed now: the backend client has "
+                        "not initialized (",
+                        0),
+        0u)
+        << err.str();
+    EXPECT_TRUE(Calls("updatePlayerAbTestAttributes").empty());
+    // The in-memory values can still be set: the client has its configuration.
+    EXPECT_EQ(DebugOptionRegistry::Instance().Apply("AbTestId=4").text, "AbTestId = 4");
 }
 
 } // namespace

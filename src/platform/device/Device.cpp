@@ -29,7 +29,7 @@ struct DeviceState {
     std::optional<std::string> model;
     std::optional<std::string> operatingSystem;
     std::optional<std::string> language;
-    std::string appVersion = "1.0";
+    std::string appVersion = Device::NumericVersion(STOMPIX_VERSION);
     std::string bundleId = "com.stompix.game";
     std::vector<std::filesystem::path> machineIdFiles = {"/etc/machine-id", "/var/lib/dbus/machine-id"};
     std::string randomMachineId;
@@ -274,6 +274,44 @@ const std::string& Device::Language() {
 }
 void Device::SetLanguage(std::string language) {
     State().language = std::move(language);
+}
+
+namespace {
+
+// The numbers of a dotted version, as far as they go ("1.4.2" -> 1, 4, 2; "2.x" -> 2).
+std::vector<int> VersionParts(std::string_view version) {
+    std::vector<int> parts;
+    size_t i = 0;
+    while (i < version.size() && std::isdigit(static_cast<unsigned char>(version[i]))) {
+        int n = 0;
+        while (i < version.size() && std::isdigit(static_cast<unsigned char>(version[i])) && n < 100000) {
+            n = n * 10 + (version[i] - '0');
+            ++i;
+        }
+        parts.push_back(n);
+        if (i >= version.size() || version[i] != '.') {
+            break;
+        }
+        ++i;
+    }
+    return parts;
+}
+
+} // namespace
+
+std::string Device::NumericVersion(std::string_view version) {
+    const std::vector<int> parts = VersionParts(version);
+    if (parts.empty()) {
+        return std::string(version);
+    }
+    return parts.size() == 1 ? std::to_string(parts[0])
+                             : std::to_string(parts[0]) + "." + std::to_string(parts[1]);
+}
+
+int Device::VersionCode(std::string_view version) {
+    const std::vector<int> parts = VersionParts(version);
+    const auto part = [&](size_t i) { return i < parts.size() ? parts[i] : 0; };
+    return part(0) * 10000 + part(1) * 100 + part(2);
 }
 
 const std::string& Device::AppVersion() {

@@ -44,9 +44,18 @@ public:
     /// The English name for a locale text such as "pt_BR.UTF-8" (rules as Language()).
     static std::string LanguageFromLocale(std::string_view locale);
 
-    /// The app's version, a plain decimal number as the backend reads it ("1.0" unless set).
+    /// The app's version, a plain decimal number as the backend reads it: the build's version
+    /// as NumericVersion gives it ("0.1" for 0.1.0) unless set.
     static const std::string& AppVersion();
     static void SetAppVersion(std::string version);
+    /// A "MAJOR.MINOR.PATCH" version as the plain decimal number a backend compares:
+    /// "MAJOR.MINOR" ("0.1.0" -> "0.1", "2" -> "2"); the patch is not part of it, so a minimum
+    /// version tells feature versions apart, not patches. Text that does not start with a
+    /// number is returned as it is.
+    static std::string NumericVersion(std::string_view version);
+    /// A "MAJOR.MINOR.PATCH" version as an ever-growing store version code:
+    /// MAJOR x 10000 + MINOR x 100 + PATCH ("0.1.0" -> 100, "1.4.2" -> 10402).
+    static int VersionCode(std::string_view version);
     /// The app's bundle identifier ("com.stompix.game" unless set).
     static const std::string& BundleId();
     static void SetBundleId(std::string bundleId);

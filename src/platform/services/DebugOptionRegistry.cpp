@@ -78,33 +78,83 @@ std::string DebugOptionRegistry::ValueText(const DebugOption& option) {
     return "";
 }
 
-DebugOptionRegistry::Result DebugOptionRegistry::Apply(const std::string& command) {
-    const size_t eq = command.find('=');
-    const std::string name = command.substr(0, eq);
+std::string DebugOptionRegistry::RangeText(const DebugOption& option) {
+    return "from " + std::to_string(option.minValue) + " to " + std::to_string(option.maxValue);
+}
+
+DebugOptionRegistry::Result DebugOptionRegistry::Parse(const std::string& text, Command& command) const {
+    const size_t eq = text.find('=');
+    const std::string name = text.substr(0, eq);
     const DebugOption* o = Find(name);
     if (!o) {
         return {false, "no debug option named '" + name + "'"};
     }
+    command = {};
+    command.option = o;
     if (eq == std::string::npos) {
-        if (o->kind == DebugOptionKind::Button) {
-            if (o->press) {
-                o->press();
-            }
-            return {true, o->name + " pressed"};
-        }
-        return {true, o->name + " = " + ValueText(*o)};
+        command.action = o->kind == DebugOptionKind::Button ? Action::Press : Action::Read;
+        return {true, ""};
     }
     if (o->kind != DebugOptionKind::EditableInt || !o->setInt) {
         return {false, "debug option '" + o->name + "' cannot be set"};
     }
-    const std::string text = command.substr(eq + 1);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return {false, "debug option '" + o->name + "' takes a whole number, not '" + text + "'"};
+    const std::string value = text.substr(eq + 1);
+    const char* first = value.data();
+    const char* last = value.data() + value.size();
+    if (first != last && *first == '+') {
+        ++first; // "+5" is a whole number too
     }
-    o->setInt(value);
-    return {true, o->name + " = " + ValueText(*o)};
+    long long number = 0;
+    const auto [end, ec] = std::from_chars(first, last, number);
+    if (value.empty() || end != last || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+        return {false, "debug option '" + o->name + "' takes a whole number, not '" + value + "'"};
+    }
+    if (ec == std::errc::result_out_of_range || number < o->minValue || number > o->maxValue) {
+        return {false, "debug option '" + o->name + "' takes a whole number " + RangeText(*o) + ", not '" +
+                           value + "'"};
+    }
+    command.action = Action::Set;
+    command.value = static_cast<int>(number);
+    return {true, ""};
+}
+
+std::string DebugOptionRegistry::Unavailable(const Command& command) {
+    if (!command.option || command.action == Action::Read || !command.option->unavailable) {
+        return "";
+    }
+    return command.option->unavailable();
+}
+
+DebugOptionRegistry::Result DebugOptionRegistry::Apply(const Command& command) {
+    const DebugOption* o = command.option;
+    if (!o) {
+        return {false, "no debug option"};
+    }
+    if (const std::string why = Unavailable(command); !why.empty()) {
+        return {false, "debug option '" + o->name + "' cannot be " +
+                           (command.action == Action::Press ? "pressed" : "set") + " now: " + why};
+    }
+    switch (command.action) {
+    case Action::Read:
+        return {true, o->name + " = " + ValueText(*o)};
+    case Action::Set:
+        o->setInt(command.value);
+        return {true, o->name + " = " + ValueText(*o)};
+    case Action::Press:
+        if (o->press) {
+            o->press();
+        }
+        return {true, o->name + " pressed"};
+    }
+    return {false, "no debug option"};
+}
+
+DebugOptionRegistry::Result DebugOptionRegistry::Apply(const std::string& text) {
+    Command command;
+    if (Result parsed = Parse(text, command); !parsed.ok) {
+        return parsed;
+    }
+    return Apply(command);
 }
 
 } // namespace platform

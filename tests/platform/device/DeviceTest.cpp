@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 using platform::Device;
@@ -108,11 +109,25 @@ TEST_F(DeviceTest, LanguageNamesFromLocales) {
     EXPECT_EQ(Device::Language(), "French");
 }
 
+// The build's version reaches the backend as the plain decimal number it compares.
+TEST_F(DeviceTest, VersionsAsTheBackendAndTheStoreReadThem) {
+    const std::tuple<const char*, const char*, int> cases[] = {{"0.1.0", "0.1", 100},
+                                                               {"1.4.2", "1.4", 10402},
+                                                               {"2", "2", 20000},
+                                                               {"3.12", "3.12", 31200},
+                                                               {"dev", "dev", 0}};
+    for (const auto& [version, numeric, code] : cases) {
+        EXPECT_EQ(Device::NumericVersion(version), numeric) << version;
+        EXPECT_EQ(Device::VersionCode(version), code) << version;
+    }
+    EXPECT_NE(Device::AppVersion(), "1.0");
+}
+
 TEST_F(DeviceTest, FactsHaveValuesAndCanBeSet) {
     EXPECT_FALSE(Device::Model().empty());
     EXPECT_EQ(Device::OperatingSystem().rfind("Linux", 0), 0u) << Device::OperatingSystem();
     EXPECT_EQ(Device::Platform(), platform::RuntimePlatform::LinuxPlayer);
-    EXPECT_EQ(Device::AppVersion(), "1.0");
+    EXPECT_EQ(Device::AppVersion(), Device::NumericVersion(STOMPIX_VERSION));
     EXPECT_EQ(Device::ScreenWidth(), 1080);
     EXPECT_EQ(Device::ScreenHeight(), 1920);
     EXPECT_GT(Device::ScreenDpi(), 0);

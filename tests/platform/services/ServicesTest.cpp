@@ -178,14 +178,30 @@ TEST(DebugOptionRegistry, SortsByCategoryThenPriorityAndAppliesCommands) {
     DebugOptionRegistry reg;
     int level = 3;
     int presses = 0;
-    reg.Register("Game", {
-                             {"GamePlay", "Level", "Level", INT32_MAX, DebugOptionKind::EditableInt, nullptr,
-                              [&] { return level; }, [&](int v) { level = v; }, nullptr},
-                             {"AbTest", "ClearAbTest", "Clear AbTest", 7, DebugOptionKind::Button, nullptr,
-                              nullptr, nullptr, [&] { ++presses; }},
-                             {"AbTest", "AbTestId", "ABTestId", 4, DebugOptionKind::ReadOnly,
-                              [] { return std::string("12"); }, nullptr, nullptr, nullptr},
-                         });
+    std::string offline;
+    DebugOption levelOption;
+    levelOption.category = "GamePlay";
+    levelOption.name = levelOption.displayName = "Level";
+    levelOption.kind = DebugOptionKind::EditableInt;
+    levelOption.getInt = [&] { return level; };
+    levelOption.setInt = [&](int v) { level = v; };
+    levelOption.minValue = 1;
+    levelOption.maxValue = 500;
+    DebugOption clear;
+    clear.category = "AbTest";
+    clear.name = "ClearAbTest";
+    clear.displayName = "Clear AbTest";
+    clear.sortPriority = 7;
+    clear.kind = DebugOptionKind::Button;
+    clear.press = [&] { ++presses; };
+    clear.unavailable = [&] { return offline; };
+    DebugOption id;
+    id.category = "AbTest";
+    id.name = "AbTestId";
+    id.displayName = "ABTestId";
+    id.sortPriority = 4;
+    id.read = [] { return std::string("12"); };
+    reg.Register("Game", {levelOption, clear, id});
     std::vector<std::string> order;
     for (const auto* o : reg.Sorted()) {
         order.push_back(o->name);
@@ -202,6 +218,11 @@ TEST(DebugOptionRegistry, SortsByCategoryThenPriorityAndAppliesCommands) {
         {"Level=7", true, "Level = 7"},
         {"Level=seven", false, "debug option 'Level' takes a whole number, not 'seven'"},
         {"Level=", false, "debug option 'Level' takes a whole number, not ''"},
+        {"Level=7x", false, "debug option 'Level' takes a whole number, not '7x'"},
+        {"Level=0", false, "debug option 'Level' takes a whole number from 1 to 500, not '0'"},
+        {"Level=501", false, "debug option 'Level' takes a whole number from 1 to 500, not '501'"},
+        {"Level=-99999999999999999999", false,
+         "debug option 'Level' takes a whole number from 1 to 500, not '-99999999999999999999'"},
         {"ABTestId", true, "AbTestId = 12"},
         {"AbTestId=1", false, "debug option 'AbTestId' cannot be set"},
         {"Clear AbTest", true, "ClearAbTest pressed"},
@@ -213,5 +234,11 @@ TEST(DebugOptionRegistry, SortsByCategoryThenPriorityAndAppliesCommands) {
         EXPECT_EQ(r.text, c.text) << c.command;
     }
     EXPECT_EQ(level, 7);
+    EXPECT_EQ(presses, 1);
+    // An option that cannot be used now says why and does nothing; reading is always allowed.
+    offline = "no server";
+    const auto refused = reg.Apply("ClearAbTest");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.text, "debug option 'ClearAbTest' cannot be pressed now: no server");
     EXPECT_EQ(presses, 1);
 }
