@@ -1,6 +1,7 @@
 #include "platform_gfx/Renderer.h"
 
 #include "platform/camera/Camera.h"
+#include "platform/scene/Engine.h"
 #include "platform_gfx/Window.h"
 #include "platform_gfx/detail/Gl.h"
 
@@ -55,7 +56,7 @@ int Renderer::RenderHeight() const {
     return _renderHeight > 0 ? std::min(_renderHeight, drawable) : drawable;
 }
 
-void Renderer::Draw(platform::Engine&) {
+void Renderer::Draw(platform::Engine& engine) {
     if (!DrawScene()) {
         return;
     }
@@ -66,7 +67,7 @@ void Renderer::Draw(platform::Engine&) {
     const ImGuiIO& io = ImGui::GetIO();
     _ui.Draw(*ImGui::GetBackgroundDrawList(), camera, _gui.Regular(), _gui.Bold(),
              platform::Vec2(io.DisplaySize.x, io.DisplaySize.y));
-    _panel.Draw();
+    _panel.Draw(&engine.FrameTiming());
     _gui.Render();
 }
 

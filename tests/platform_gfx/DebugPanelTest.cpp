@@ -130,6 +130,62 @@ TEST_F(DebugPanelTest, ButtonsPressOnceAndStepButtonsSetTheValue) {
     EXPECT_EQ(levelValue, 6);
 }
 
+// Long names and values wrap in their own columns: nothing overlaps and nothing leaves the
+// window; the frame times come first. An option that cannot be used now is greyed out with the
+// reason, and a click on it does nothing.
+TEST_F(DebugPanelTest, NamesAndValuesWrapInTheirColumnsAndUnavailableOptionsSayWhy) {
+    std::vector<DebugOption> more;
+    DebugOption server;
+    server.category = "Build";
+    server.name = "ConnectedServer";
+    server.displayName = "ConnectedServer";
+    server.read = [] { return std::string("GM : https://gm.stompix.example.com/tracker/v2/endpoint"); };
+    more.push_back(server);
+    DebugOption leagues;
+    leagues.category = "Build";
+    leagues.name = "LeagueData";
+    leagues.displayName = "LeagueData with a long display name";
+    leagues.read = [] {
+        return std::string("\nLeague Name: BRONZE\nTotal Competitors: 120\nMin Progress: 8\n");
+    };
+    more.push_back(leagues);
+    DebugOption clear;
+    clear.category = "Cheats";
+    clear.name = "ClearAbTest";
+    clear.displayName = "Clear AbTest";
+    clear.kind = DebugOptionKind::Button;
+    clear.press = [this] { ++presses; };
+    clear.unavailable = [] { return std::string("the backend client has not initialized"); };
+    more.push_back(clear);
+    DebugOptionRegistry::Instance().Register("More", more);
+    engine.Step(1.0f / 60, 3);
+    desktop.Panel().SetVisible(true);
+    Frame();
+    Frame();
+    const auto window = desktop.Panel().WindowRect();
+    ASSERT_TRUE(window.has_value());
+    EXPECT_LE(window->x + window->width, 480);
+    EXPECT_LE(window->y + window->height, 640);
+    const auto& rects = desktop.Panel().ItemRects();
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ(rects.front().first, "FrameTime.label");
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const Rect& a = rects[i].second;
+        EXPECT_GE(a.x, window->x) << rects[i].first;
+        EXPECT_LE(a.x + a.width, window->x + window->width + 0.5f)
+            << rects[i].first << " runs out of the window";
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const Rect& b = rects[j].second;
+            const bool apart = a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f ||
+                               a.y + a.height <= b.y + 0.5f || b.y + b.height <= a.y + 0.5f;
+            EXPECT_TRUE(apart) << rects[i].first << " overlaps " << rects[j].first;
+        }
+    }
+    EXPECT_TRUE(desktop.Panel().ItemRect("ClearAbTest.why").has_value());
+    Click("ClearAbTest");
+    EXPECT_EQ(presses, 0);
+}
+
 TEST_F(DebugPanelTest, PressesOnThePanelDoNotReachTheGame) {
     Canvas* canvas = UiFactory::CreateCanvas("Catcher");
     Image* catcher = UiFactory::CreateImage("Catcher", *canvas->GetComponent<RectTransform>(), Color(0));

@@ -17,6 +17,7 @@
 #include "flow/TapTutorial.h"
 #include "flow/TimeBehaviour.h"
 #include "flow/TutorialController.h"
+#include "foundation/FrameTimeLog.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/scene/GameObject.h"
@@ -233,6 +234,7 @@ void GameScene::Build(platform::Scene& /*scene*/, const Content& content) {
 
     GameObject* game = GameObject::Create("Game");
     game->AddComponent<TimeBehaviour>();
+    game->AddComponent<vantor::FrameTimeLog>();
     game->AddComponent<EconomyController>();
     auto* resources = game->AddComponent<ResourcesController>();
     std::vector<vantor::PoolTemplate> hits;

@@ -5,6 +5,7 @@
 #include "platform/tween/TweenManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace platform {
@@ -233,6 +234,8 @@ void Engine::FixedStep() {
 }
 
 void Engine::Frame(float realDeltaSeconds) {
+    using WallClock = std::chrono::steady_clock;
+    const WallClock::time_point wallStart = WallClock::now();
     const float raw = std::max(realDeltaSeconds, 0.0f);
     const float dt = std::min(raw, _time.maximumDeltaTime);
     _time.realtime += raw;
@@ -268,6 +271,9 @@ void Engine::Frame(float realDeltaSeconds) {
     RunHooks(FramePhase::Render);
     _routines->ResumeEndOfFrame();
     ProcessDestroys();
+    const WallClock::time_point wallEnd = WallClock::now();
+    _frameTimes.Add(std::chrono::duration<double>(wallEnd.time_since_epoch()).count(),
+                    std::chrono::duration<double>(wallEnd - wallStart).count());
 }
 
 void Engine::Advance(float seconds, float dt) {

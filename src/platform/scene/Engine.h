@@ -17,6 +17,7 @@
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Templates.h"
+#include "platform/time/FrameTimes.h"
 #include "platform/time/Time.h"
 
 #include <functional>
@@ -45,6 +46,10 @@ public:
     SceneManager& Scenes() { return *_scenes; }
     Templates& GetTemplates() { return _templates; }
     RoutineScheduler& Routines() { return *_routines; }
+    /// How long the last frames took on the wall clock (the whole Frame call, drawing and
+    /// showing included): measured on every frame, whatever drives the game's time.
+    const FrameTimes& FrameTiming() const { return _frameTimes; }
+    FrameTimes& FrameTiming() { return _frameTimes; }
 
     /// Adds a function called at `phase` of every frame (FixedStart and Physics: once per fixed
     /// step, with Time::DeltaTime() the step). Hooks of one phase run in the order they were added.
@@ -117,6 +122,7 @@ private:
     void ForEachActiveComponent(const std::function<void(Component&)>& fn);
 
     TimeState _time;
+    FrameTimes _frameTimes;
     TimeState* _previousTime = nullptr;
     Engine* _previousEngine = nullptr;
     std::unique_ptr<RoutineScheduler> _routines;
