@@ -50,6 +50,13 @@ int main(int argc, char** argv) {
     if (!session.Boot()) {
         return 1;
     }
+    // The debug options exist once the game has booted: a wrong command stops here, before the
+    // run it would otherwise follow.
+    if (const int code = stompix::DebugOptionsCommand::Check(options.debugOptions, std::cerr); code != 0) {
+        session.Teardown();
+        FinishEnvironment(0);
+        return code;
+    }
 
     const Mode mode = ChooseMode(options);
     const RunResult run = mode == Mode::Headless ? RunHeadless(session, options)

@@ -81,6 +81,28 @@ Clock::time_point Deadline() {
 
 } // namespace
 
+bool DebugOptionsCommand::Parse(const std::vector<std::string>& commands,
+                                std::vector<platform::DebugOptionRegistry::Command>& parsed,
+                                std::ostream& err) {
+    bool good = true;
+    for (const std::string& text : commands) {
+        platform::DebugOptionRegistry::Command command;
+        if (const auto r = platform::DebugOptionRegistry::Instance().Parse(text, command); r.ok) {
+            parsed.push_back(command);
+        } else {
+            err << "stompix: " << r.text << '\n';
+            good = false;
+        }
+    }
+    err.flush();
+    return good;
+}
+
+int DebugOptionsCommand::Check(const std::vector<std::string>& commands, std::ostream& err) {
+    std::vector<platform::DebugOptionRegistry::Command> parsed;
+    return Parse(commands, parsed, err) ? 0 : 2;
+}
+
 int DebugOptionsCommand::Run(platform::Engine& engine, const std::vector<std::string>& commands, bool list,
                              std::ostream& out, std::ostream& err) {
     using Registry = platform::DebugOptionRegistry;
@@ -88,18 +110,7 @@ int DebugOptionsCommand::Run(platform::Engine& engine, const std::vector<std::st
 
     // Every command is read and checked before any is applied: one bad command applies none.
     std::vector<Registry::Command> parsed;
-    bool bad = false;
-    for (const std::string& text : commands) {
-        Registry::Command command;
-        if (const Registry::Result r = registry.Parse(text, command); r.ok) {
-            parsed.push_back(command);
-        } else {
-            err << "stompix: " << r.text << '\n';
-            bad = true;
-        }
-    }
-    if (bad) {
-        err.flush();
+    if (!Parse(commands, parsed, err)) {
         return 2;
     }
 

@@ -39,11 +39,18 @@ public:
     /// an action could not happen, or 2 when a command was wrong.
     static int Run(platform::Engine& engine, const std::vector<std::string>& commands, bool list,
                    std::ostream& out, std::ostream& err);
+    /// Step 1 alone, once the options are registered (after boot), so that a wrong command is
+    /// reported before a long run rather than after it: 0, or 2 with the errors on `err`.
+    static int Check(const std::vector<std::string>& commands, std::ostream& err);
 
     /// The listing: one "[Category]" line per category in the panel's order, then one line per
     /// option, "  Display name (member name) = value" (the member name only where it differs; a
     /// button without a value; lines of a value after the first indented below it).
     static std::vector<std::string> ListLines(const platform::DebugOptionRegistry& registry);
+
+private:
+    static bool Parse(const std::vector<std::string>& commands,
+                      std::vector<platform::DebugOptionRegistry::Command>& parsed, std::ostream& err);
 };
 
 } // namespace stompix

@@ -26,7 +26,9 @@ public:
         _toggle.Clear();
         _open.Clear();
         _initialized.Clear();
+        _setPlayer.Clear();
         _isInitialized = false;
+        _isShown = false;
     }
 
     /// Shows the screen for the two fighters.

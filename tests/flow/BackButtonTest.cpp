@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "screens/GameContentTypes.h"
 #include "screens/InGamePanel.h"
+#include "screens/navigation/Nav.h"
 #include "screens/navigation/NavigationClock.h"
 
 #include <gtest/gtest.h>

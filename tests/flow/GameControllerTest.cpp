@@ -8,6 +8,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/ui/Image.h"
 #include "screens/GameContentTypes.h"
+#include "screens/navigation/Nav.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
