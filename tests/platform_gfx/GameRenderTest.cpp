@@ -9,14 +9,21 @@
 // scene alone (no UI colour can stand in for a fighter), element checks at the whole picture
 // against the scene under it (an element's colour blended over what it covers).
 //
-// Set STOMPIX_SCREENSHOT_DIR to keep the pictures (faceoff.png, fight.png), drawn at twice the
-// size; the pictures of a failed test (and its scene alone) are kept in the temporary folder.
+// The layout tests render the screens at a portrait and a landscape size and check, from the live
+// layout's rects, that no two texts and no text and card overlap and that every text fits its box.
+//
+// Set STOMPIX_SCREENSHOT_DIR to keep the pictures (among them faceoff.png, fight.png,
+// gameover.png and settings.png at 540 x 960, and the landscape ones at 1024 x 600); the pictures
+// of a failed test (and its scene alone) are kept in the temporary folder.
+#include "data/player/PlayerData.h"
 #include "fighters/EnemyController.h"
 #include "fighters/PlayerController.h"
+#include "flow/DragTutorial.h"
 #include "platform/camera/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Renderers.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
@@ -25,8 +32,10 @@
 #include "platform/ui/UiDrawList.h"
 #include "platform_gfx/Desktop.h"
 #include "screens/FaceOffPanel.h"
+#include "screens/GameContentTypes.h"
 #include "screens/GameOverPanel.h"
 #include "screens/InGamePanel.h"
+#include "screens/navigation/Nav.h"
 #include "session/GameSession.h"
 #include "support/TempDir.h"
 
@@ -206,11 +215,151 @@ Color DrawnColor(const platform::Image& image) {
     return c;
 }
 
+// Where a UI element sits in the scene, for messages ("Navigation/Panels/InGamePanel/level").
+std::string PathOf(const GameObject& object) {
+    std::string path = object.name();
+    for (const Transform* t = object.transform().Parent(); t; t = t->Parent()) {
+        path = t->gameObject().name() + "/" + path;
+    }
+    return path;
+}
+
+bool IsAncestorOf(const Transform* ancestor, const Transform* t) {
+    for (; t; t = t->Parent()) {
+        if (t == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One visible box of the layout: a text's rect or a card's (a panel, badge or button).
+struct LayoutBox {
+    std::string name;
+    Rect rect;
+    const Transform* transform = nullptr;
+};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    const Rect i = a.Intersect(b);
+    return i.width > 0.5f && i.height > 0.5f; // touching edges are not an overlap
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+           inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+           inner.y + inner.height <= outer.y + outer.height + 0.5f;
+}
+
+// What the layout shows now: the visible texts and cards, in screen units (mask clipping
+// applied), and the texts that do not fit their boxes.
+struct LiveLayout {
+    std::vector<LayoutBox> texts;
+    std::vector<LayoutBox> cards;
+    std::vector<std::string> overflowing;
+
+    static LiveLayout Now() {
+        LiveLayout layout;
+        std::vector<UiDrawItem> items;
+        UiDrawList::Collect(items);
+        const float screen = static_cast<float>(Screen::Width() * Screen::Height());
+        for (const UiDrawItem& item : items) {
+            Graphic& graphic = *item.graphic;
+            Rect rect = graphic.GetRectTransform()->WorldRect();
+            if (Rect clip; graphic.ClipRect(clip)) {
+                rect = rect.Intersect(clip);
+            }
+            if (graphic.DrawColor().w < 0.05f || rect.width < 1 || rect.height < 1) {
+                continue; // not seen
+            }
+            if (rect.width * rect.height > 0.8f * screen) {
+                if (graphic.DrawColor().w >= 0.5f) {
+                    layout = {}; // a backdrop or a panel's background: what lies under it is hidden
+                }
+                continue;
+            }
+            const LayoutBox box{PathOf(graphic.gameObject()), rect, &graphic.transform()};
+            if (auto* label = dynamic_cast<platform::Label*>(&graphic)) {
+                if (label->PlainText().empty()) {
+                    continue;
+                }
+                layout.texts.push_back(box);
+                const Vec2 needs = label->Layout().size;
+                const Rect room = label->GetRectTransform()->GetRect();
+                if (needs.x > room.width + 0.5f || needs.y > room.height + 0.5f) {
+                    layout.overflowing.push_back(box.name + " (\"" + label->PlainText() + "\")");
+                }
+            } else if (auto* image = dynamic_cast<platform::Image*>(&graphic)) {
+                const Sprite* sprite = image->GetSprite().get();
+                const std::string kind = sprite ? sprite->name : "";
+                if (kind == "panel" || kind == "badge" || kind == "button") {
+                    layout.cards.push_back(box);
+                }
+            }
+        }
+        return layout;
+    }
+
+    // Every overlap of two texts, or of a text and a card it is not written on (a text is on a
+    // card when it lies inside it and belongs to the card's group), and every text that does not
+    // fit its box; `extraCards` are cards outside the UI (the health bars).
+    std::vector<std::string> Problems(const std::vector<LayoutBox>& extraCards = {}) const {
+        std::vector<std::string> problems = overflowing;
+        for (std::string& p : problems) {
+            p = "the text does not fit its box: " + p;
+        }
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                if (Overlap(texts[i].rect, texts[j].rect)) {
+                    problems.push_back("texts overlap: " + texts[i].name + " and " + texts[j].name);
+                }
+            }
+        }
+        std::vector<LayoutBox> allCards = cards;
+        allCards.insert(allCards.end(), extraCards.begin(), extraCards.end());
+        for (const LayoutBox& text : texts) {
+            for (const LayoutBox& card : allCards) {
+                const bool onIt = card.transform && Inside(text.rect, card.rect) &&
+                                  IsAncestorOf(card.transform->Parent(), text.transform);
+                if (Overlap(text.rect, card.rect) && !onIt) {
+                    problems.push_back("text on a card: " + text.name + " and " + card.name);
+                }
+            }
+        }
+        return problems;
+    }
+};
+
+// Each health bar's box on the screen, as a card no text may cover.
+std::vector<LayoutBox> HealthBarBoxes() {
+    std::vector<LayoutBox> boxes;
+    const Camera* camera = Camera::Main();
+    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    for (const HealthBarRenderer* bar : HealthBarRenderer::All()) {
+        const Vec3 centre = bar->transform().Position() + bar->Offset();
+        const Vec3 right = camera->transform().Right() * (bar->Size().x * 0.5f);
+        const Vec3 up = camera->transform().Up() * (bar->Size().y * 0.5f);
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const Vec3& corner :
+             {centre - right - up, centre - right + up, centre + right - up, centre + right + up}) {
+            const Vec3 p = camera->WorldToScreenPoint(corner, screen);
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        boxes.push_back(
+            {"health bar of " + bar->gameObject().name(), Rect{x0, y0, x1 - x0, y1 - y0}, nullptr});
+    }
+    return boxes;
+}
+
 class GameRenderTest : public ::testing::Test {
 protected:
-    // The pictures are small; kept pictures twice the size (the checks hold at any size).
-    int Width() const { return KeepDir().empty() ? 270 : 540; }
-    int Height() const { return KeepDir().empty() ? 480 : 960; }
+    // The pictures are small; kept pictures twice the size (the checks hold at any size). The
+    // layout tests choose their own.
+    int Width() const { return _width > 0 ? _width : KeepDir().empty() ? 270 : 540; }
+    int Height() const { return _height > 0 ? _height : KeepDir().empty() ? 480 : 960; }
     static std::string KeepDir() {
         const char* dir = std::getenv("STOMPIX_SCREENSHOT_DIR");
         return dir ? dir : "";
@@ -237,6 +386,8 @@ protected:
         options.window.offscreenWithoutDisplay = true;
         options.sound = false;
         ASSERT_TRUE(desktop.Open(engine, options, error)) << error;
+        // Escape goes to the screens, as in the app.
+        desktop.SetOnBack([] { vantor::Nav::HandleEscapeButton(); });
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -274,7 +425,7 @@ protected:
     // That, then its picture.
     void ShowFaceOff() {
         WaitForFaceOff();
-        Capture("faceoff");
+        Capture("faceoff-first");
     }
 
     // The state as it stands now, drawn with and without the UI.
@@ -409,6 +560,33 @@ protected:
             << _name << ": the text of " << what << " is missing from " << Describe(box);
     }
 
+    // Escape on the keyboard, as the window receives it (taken at the next frame).
+    void PressEscape() {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        e.type = SDL_KEYUP;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    // A finger's tap on an element's centre.
+    void TapOn(GameObject* element, const std::string& what) {
+        ASSERT_NE(element, nullptr) << "no " << what << " to tap";
+        const Vec2 at = element->GetComponent<RectTransform>()->WorldRect().Center();
+        Touch(SDL_FINGERDOWN, at);
+        Touch(SDL_FINGERUP, at);
+    }
+    // No overlaps in the layout as it stands, and every text fits its box.
+    void ExpectTidyLayout(const std::vector<LayoutBox>& extraCards = {}) {
+        const LiveLayout layout = LiveLayout::Now();
+        EXPECT_FALSE(layout.texts.empty()) << _name;
+        for (const std::string& problem : layout.Problems(extraCards)) {
+            ADD_FAILURE() << _name << " at " << Width() << " x " << Height() << ": " << problem;
+        }
+    }
+
+    int _width = 0;
+    int _height = 0;
     testsupport::TempDir _dir;
     stompix::GameSession _session{SessionOptions(_dir.Path())};
     Engine& engine = _session.Engine();
@@ -552,5 +730,160 @@ TEST_F(GameRenderTest, GameOverShowsTheRewardAndTheClaimButton) {
     ExpectTextShows(GameOverElement("message"), "the message");
     ExpectTextShows(GameOverElement("amount"), "the coins earned");
 }
+
+// Escape on every screen of three levels, pressed on the window's keyboard, while fingers play:
+// each press keeps a screen up (the game-over screen among them), so every level is claimed and
+// the next one comes.
+TEST_F(GameRenderTest, EscapeOnEveryScreenKeepsTheGameGoing) {
+    for (int level = 0; level < 3; ++level) {
+        const int coins = stompix::PlayerData::Instance().CurrencyAmount();
+        WaitForFaceOff();
+        PressEscape();
+        Run(10);
+        ASSERT_TRUE(FaceOffElement("challenge")) << "level " << level << ": back left the face-off";
+        ASSERT_FALSE(engine.QuitRequested()) << "one press quit";
+        Vec2 stick;
+        StartFight(stick);
+        Run(20);
+        PressEscape();
+        Run(10);
+        ASSERT_TRUE(vantor::Nav::Panel()->CompareActiveContentType(stompix::GameContentTypes::InGamePanel));
+        ASSERT_TRUE(RunUntil([] { return GameOverElement("claim") != nullptr; }, 60 * 130))
+            << "level " << level << ": the fight did not end";
+        Touch(SDL_FINGERUP, stick);
+        ASSERT_TRUE(RunUntil(
+            [] {
+                GameObject* claim = GameOverElement("claim");
+                return claim && claim->GetComponent<RectTransform>()->WorldRect().width > 100;
+            },
+            60 * 15));
+        Run(30);
+        PressEscape();
+        Run(10);
+        ASSERT_TRUE(GameOverElement("claim")) << "level " << level << ": back closed the game-over screen";
+        TapOn(GameOverElement("claim"), "claim button");
+        ASSERT_TRUE(RunUntil([] { return FaceOffElement("challenge") != nullptr; }, 60 * 10))
+            << "level " << level << ": the next level never came";
+        EXPECT_GT(stompix::PlayerData::Instance().CurrencyAmount(), coins)
+            << "level " << level << "'s reward";
+    }
+    EXPECT_FALSE(engine.QuitRequested());
+}
+
+// The screens at a portrait and a landscape window size, checked from the live layout.
+struct WindowSize {
+    int width, height;
+};
+
+class GameLayoutTest : public GameRenderTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    GameLayoutTest() {
+        _width = GetParam().width;
+        _height = GetParam().height;
+    }
+    bool Portrait() const { return _height > _width; }
+};
+
+// The face-off with everything it can show: the cards, VS, the coins, the gear, the upgrade row
+// and the challenge.
+TEST_P(GameLayoutTest, FaceOff) {
+    stompix::PlayerData::Instance().SetFirstLevelCompleted(true);
+    stompix::PlayerData::Instance().SetCurrencyAmount(1250);
+    WaitForFaceOff();
+    ASSERT_TRUE(FaceOffElement("settings"));
+    ASSERT_TRUE(FaceOffElement("currency"));
+    ASSERT_TRUE(FaceOffElement("income")) << "the upgrade row shows";
+    Capture(Portrait() ? "faceoff" : "faceoff-landscape");
+    ExpectTidyLayout();
+    // The fighters stand clear of the cards.
+    const FighterView player = Player();
+    const FighterView enemy = Enemy();
+    ExpectFighterShows(player, "player");
+    ExpectFighterShows(enemy, "enemy");
+}
+
+// The settings opened with the face-off's gear.
+TEST_P(GameLayoutTest, Settings) {
+    WaitForFaceOff();
+    TapOn(FaceOffElement("settings"), "gear");
+    ASSERT_TRUE(RunUntil([] { return vantor::Nav::Popup()->ActiveView.Get() != nullptr; }, 60))
+        << "no settings";
+    Run(40);
+    ASSERT_TRUE(vantor::Nav::Popup()->CompareActiveContentType(stompix::GameContentTypes::SettingsPopup));
+    Capture(Portrait() ? "settings" : "settings-landscape");
+    ExpectTidyLayout();
+    PressEscape();
+    Run(30);
+    EXPECT_EQ(vantor::Nav::Popup()->ActiveView.Get(), nullptr) << "Escape closes the settings";
+}
+
+// The first fight, with the tutorial's caption over it, clear of both health bars.
+TEST_P(GameLayoutTest, FightWithTheTutorialCaption) {
+    WaitForFaceOff();
+    TapOn(FaceOffElement("challenge"), "challenge button");
+    const auto caption = [] {
+        GameObject* root =
+            Engine::Current()->Scenes().FindObjectOfType<stompix::DragTutorial>(true)
+                ? &Engine::Current()->Scenes().FindObjectOfType<stompix::DragTutorial>(true)->gameObject()
+                : nullptr;
+        return root ? FindActiveNamed(root, "Caption") : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return caption() != nullptr && HealthBarRenderer::All().size() >= 2; }, 120))
+        << "no caption";
+    Run(30);
+    ASSERT_NE(caption(), nullptr) << "the caption stays until the joystick is used";
+    Capture(Portrait() ? "fight-tutorial" : "fight-tutorial-landscape");
+    ExpectTidyLayout(HealthBarBoxes());
+    EXPECT_EQ(caption()->GetComponent<platform::Label>()->PlainText(), "Use joystick to attack");
+}
+
+// The game-over screen once its reward and league table have settled.
+TEST_P(GameLayoutTest, GameOver) {
+    Vec2 stick;
+    StartFight(stick);
+    ASSERT_TRUE(RunUntil([] { return GameOverElement("claim") != nullptr; }, 60 * 130));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            GameObject* claim = GameOverElement("claim");
+            return claim && claim->GetComponent<RectTransform>()->WorldRect().width > 100;
+        },
+        60 * 15));
+    Run(60);
+    Capture(Portrait() ? "gameover-settled" : "gameover-landscape");
+    ExpectTidyLayout();
+}
+
+// The debug panel over the face-off: inside the window, no name running into its value, no
+// value cut off, the frame times on top.
+TEST_P(GameLayoutTest, DebugPanel) {
+    WaitForFaceOff();
+    desktop.Panel().SetVisible(true);
+    Run(3);
+    Capture(Portrait() ? "debug" : "debug-landscape");
+    const auto window = desktop.Panel().WindowRect();
+    ASSERT_TRUE(window.has_value());
+    EXPECT_GE(window->x, 0);
+    EXPECT_GE(window->y, 0);
+    EXPECT_LE(window->x + window->width, static_cast<float>(Width()));
+    EXPECT_LE(window->y + window->height, static_cast<float>(Height()));
+    const auto& rects = desktop.Panel().ItemRects();
+    ASSERT_GT(rects.size(), 20u);
+    EXPECT_EQ(rects.front().first, "FrameTime.label");
+    ASSERT_TRUE(desktop.Panel().ItemRect("ConnectedServer").has_value());
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const Rect& a = rects[i].second;
+        EXPECT_LE(a.x + a.width, window->x + window->width + 0.5f) << rects[i].first << " is cut off";
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            EXPECT_FALSE(Overlap(a, rects[j].second)) << rects[i].first << " overlaps " << rects[j].first;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GameLayoutTest,
+                         ::testing::Values(WindowSize{540, 960}, WindowSize{1024, 600}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace

@@ -110,7 +110,7 @@ struct TutorialDefinition {
     // Every hint's caption: its box, and how far its centre sits below the top of the screen
     // (above the fighters and their health bars).
     platform::Vec2 captionSize{900, 120};
-    float captionTop = 330;
+    float captionTop = 400;
     // The tap and hold hints: caption, and where the hand rests from the hint's centre.
     std::string tapCaption;
     platform::Vec2 tapHand{0, 0};
