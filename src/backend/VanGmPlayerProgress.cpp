@@ -246,29 +246,16 @@ platform::Routine VanGmPlayerProgress::SendProgressRoutine(std::string json) {
     auto request = VanGmTransport::Post(VanGm::VanGmTrackerUrl + "/updatePlayerProgress", form, options);
     co_await VanGmTransport::Completion(request);
 
-    nlohmann::json parsed;
-    VanGmHelper::GetServerResult(request->Body(), parsed);
-    // A body without a readable code (or a code of -1) has not been taken: the data is kept.
-    std::optional<int32_t> code;
-    if (parsed.is_object()) {
-        if (auto it = parsed.find("ServerReturnCode"); it != parsed.end()) {
-            code = VanGmHelper::ToInt32(*it);
-        }
-    }
-    const std::string rejected =
-        "UpdatePlayerProgress REJECTED! responseCode: " + std::to_string(request->ResponseCode()) +
-        " errorCode: " + request->Body();
-    if (!code || *code == -1) {
-        Log.Error(rejected);
-        SaveProgress();
+    // Only HTTP 200 with a success code is delivered: a refusal of any code, another status or
+    // a body that does not parse keeps the data, stored, and retries it.
+    const bool delivered = VanGmTransport::Delivered(*request);
+    if (!delivered) {
+        Log.Error("UpdatePlayerProgress REJECTED! responseCode: " + std::to_string(request->ResponseCode()) +
+                  " errorCode: " + request->Body());
         CoroutineController::DoAfterGivenTime(
             RetryInterval, [this] { SendProgress(); }, std::string(RetryCoroutineKey), true);
     } else {
-        if (request->ResponseCode() != 200) {
-            Log.Error(rejected);
-        }
         _finalizedPlayerProgressDictionary.Clear();
-        DeleteProgress();
     }
 
     for (const auto& step : _waitingToBeSentProgressList) {
@@ -277,9 +264,15 @@ platform::Routine VanGmPlayerProgress::SendProgressRoutine(std::string json) {
         AddFinalized(_finalizedPlayerProgressDictionary, step);
     }
     _waitingToBeSentProgressList.clear();
-    if (_finalizedPlayerProgressDictionary.Count() > 0) {
+    // What is left (the sent steps when they were not taken, and those that finished while this
+    // send ran) replaces the stored copy in one transaction: a run that ends now resends them,
+    // and nothing that was delivered.
+    Prefs::Batch([&] {
         SaveProgress();
-    }
+        if (delivered && _isPersistent && Prefs::HasKey(NonFinalizedPlayerProgressKey)) {
+            Prefs::DeleteKey(NonFinalizedPlayerProgressKey);
+        }
+    });
 
     if (!CoroutineController::IsCoroutineRunning(RetryCoroutineKey) &&
         _finalizedPlayerProgressDictionary.Count() > 0) {

@@ -76,7 +76,14 @@ void VanGmRemoteSettings::VanGmOnInitialized(const nlohmann::json& parameters, c
         }
         if (settings.is_object()) {
             _settings = std::move(settings);
-            Prefs::SetString(_remoteSettingsKey, text);
+            if (text.size() <= MaxStoredBytes) {
+                Prefs::SetString(_remoteSettingsKey, text);
+            } else {
+                // Read again at every start: a copy this large is not kept, the last one stays.
+                platform::Log::Error("Remote settings of " + std::to_string(text.size()) +
+                                     " bytes are used in this run but not stored (at most " +
+                                     std::to_string(MaxStoredBytes) + ")");
+            }
             SetRemoteSettingsReceived(true);
             return;
         }

@@ -15,6 +15,8 @@ class VanGmRemoteSettings : public VanRemoteSettingsProvider {
 public:
     /// The response key and the stored-preference key.
     static constexpr const char* _remoteSettingsKey = "settings";
+    /// Largest settings text stored for later runs; a larger one is used in its run only.
+    static constexpr size_t MaxStoredBytes = 256 * 1024;
 
     /// Subscribes to VanGm::Initialized and VanGm::StatusChanged.
     VanGmRemoteSettings();

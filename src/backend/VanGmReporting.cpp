@@ -215,7 +215,7 @@ platform::Routine VanGmReporting::UpdateAbTestAttributesCoroutine(int abTestId, 
     auto request =
         VanGmTransport::Post(VanGm::VanGmTrackerUrl + "/updatePlayerAbTestAttributes", form, options);
     co_await VanGmTransport::Completion(request);
-    const bool ok = request->ResponseCode() == 200;
+    const bool ok = VanGmTransport::Delivered(*request);
     if (ok) {
         Log.Debug("AB Test Attributes is updated successfully");
     } else {
@@ -276,7 +276,7 @@ platform::Routine VanGmReporting::ReportAdvertisingIdCoroutine(bool skipAdvertis
     Log.Debug("Sending updatePlayerAdvertiserId request");
     auto request = VanGmTransport::Post(VanGm::VanGmTrackerUrl + "/updatePlayerAdvertiserId", form, options);
     co_await VanGmTransport::Completion(request);
-    if (request->ResponseCode() == 200) {
+    if (VanGmTransport::Delivered(*request)) {
         Log.Debug("Player Advertising Id is updated successfully");
         if (VanGmConfig* current = VanGm::Config()) {
             current->SetIsAdvertisingIdUpdated(true);

@@ -11,6 +11,8 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 
+#include <algorithm>
+
 namespace vantor {
 
 using platform::Prefs;
@@ -36,6 +38,13 @@ std::string Truncated(double value) {
 } // namespace
 
 VanGmSessionReporting::VanGmSessionReporting() {
+    // Foreground seconds of an earlier run that ended without reporting them (a kill).
+    if (const int32_t left = Prefs::GetInt(RunningSecondsKey, 0); left != 0) {
+        Prefs::Batch([&] {
+            SetDuration(Duration() + std::max(left, 0));
+            Prefs::DeleteKey(RunningSecondsKey);
+        });
+    }
     _nativeUiToken = VanGmIDFAController::IDFANativeUiAuthorizationInitiated.Subscribe(
         [this](bool atStart, bool isInitial, int count) {
             OnIDFANativeUiAuthorizationInitiated(atStart, isInitial, count);
@@ -48,6 +57,9 @@ VanGmSessionReporting::VanGmSessionReporting() {
         _focusToken =
             VanGmControllerBase::FocusStateChanged.Subscribe([this](bool f) { OnFocusStateChanged(f); });
         _stopwatch.Start();
+        platform::Routine counting = CountForegroundSeconds();
+        _countKey = CoroutineController::GenerateKey(counting);
+        CoroutineController::StartCoroutine(std::move(counting));
     });
     VanGm::DoAfterInitialized([this] {
         if (IsLegacy()) {
@@ -64,6 +76,9 @@ VanGmSessionReporting::~VanGmSessionReporting() {
     VanGmControllerBase::PauseStateChanged.Unsubscribe(_pauseToken);
     VanGmControllerBase::FocusStateChanged.Unsubscribe(_focusToken);
     StopIntervalRoutine();
+    if (!_countKey.empty() && CoroutineController::IsCoroutineRunning(_countKey)) {
+        CoroutineController::StopCoroutine(_countKey);
+    }
 }
 
 bool VanGmSessionReporting::IsLegacy() const {
@@ -132,7 +147,15 @@ void VanGmSessionReporting::UpdateEstimatedAdRevenue(double revenue, AdFormat ad
 
 void VanGmSessionReporting::ReportSession(int duration, bool updateDuration) {
     if (updateDuration) {
-        SetDuration(Duration() + duration);
+        // The stopwatch's seconds move from the running count to the duration in one step: a
+        // kill on either side of it neither loses nor doubles them.
+        Prefs::Batch([&] {
+            SetDuration(Duration() + duration);
+            if (_storedRunningSeconds != 0) {
+                Prefs::SetInt(RunningSecondsKey, 0);
+            }
+        });
+        _storedRunningSeconds = 0;
     }
     if (!VanGm::IsInitialized()) {
         return;
@@ -199,6 +222,19 @@ platform::Routine VanGmSessionReporting::SendSessionDataInInterval() {
         _stopwatch.Stop();
         ReportSession(detail::RoundHalfEven(_stopwatch.ElapsedSeconds()), true);
         RestartTimer();
+    }
+}
+
+platform::Routine VanGmSessionReporting::CountForegroundSeconds() {
+    while (true) {
+        co_await platform::WaitForSecondsRealtime{_countInterval};
+        if (!_stopwatch.IsRunning()) {
+            continue;
+        }
+        const auto whole = static_cast<int32_t>(std::min(_stopwatch.ElapsedSeconds(), 2.0e9));
+        if (whole != _storedRunningSeconds) {
+            StoreRunningSeconds(whole);
+        }
     }
 }
 
@@ -284,7 +320,8 @@ platform::Routine VanGmSessionReporting::ReportSessionForImpressionBasedMarketin
     auto request = VanGmTransport::Post(VanGm::VanGmTrackerUrl + "/updateSessionData", form, options);
     co_await VanGmTransport::Completion(request);
 
-    if (request->ResponseCode() != 200) {
+    // A refused record, or an answer that does not parse, is not delivered: it stays pending.
+    if (!VanGmTransport::Delivered(*request)) {
         _log.Error(
             "ReportSessionForNewMarketing FAILED!\nresponseCode: " + std::to_string(request->ResponseCode()) +
             "\nerror: " + request->Error() + "\ntext: " + request->Body());
@@ -339,7 +376,7 @@ platform::Routine VanGmSessionReporting::NotifyServerWithKeysRoutine() {
     options.timeoutSeconds = 10;
     auto request = VanGmTransport::Post(VanGm::VanGmTrackerUrl + "/updateSessionDataSuccess", form, options);
     co_await VanGmTransport::Completion(request);
-    if (request->ResponseCode() == 200) {
+    if (VanGmTransport::Delivered(*request)) {
         _log.Debug("UpdateSessionDataSuccess successful");
         SetUpdatedSessionDataKeyString("");
         co_return;
@@ -352,6 +389,15 @@ platform::Routine VanGmSessionReporting::NotifyServerWithKeysRoutine() {
 
 void VanGmSessionReporting::RestartTimer() {
     _stopwatch.Restart();
+    if (_storedRunningSeconds != 0) {
+        StoreRunningSeconds(0);
+    }
+}
+
+void VanGmSessionReporting::StoreRunningSeconds(int32_t seconds) {
+    if (Prefs::SetInt(RunningSecondsKey, seconds)) {
+        _storedRunningSeconds = seconds;
+    }
 }
 
 void VanGmSessionReporting::ClearImpressionData() {

@@ -9,7 +9,10 @@
 //    "updateSessionDataSuccess". Records survive restarts until both steps succeed.
 // Reports happen on pause and focus loss, every 30 s of game time, and once when the client
 // initializes. Seconds flow stopwatch -> "gmSessionDuration" -> a pending record, so none is lost
-// while offline. Owned by VanGmReporting. Main thread only.
+// while offline. The running stopwatch's whole seconds are also stored every second of real time
+// ("gmSessionSecondsRunning", cleared with every report); a run that was killed leaves them
+// there, and the next run adds them to "gmSessionDuration", so a kill loses less than a second of
+// foreground time. Owned by VanGmReporting. Main thread only.
 #include "backend/AdFormat.h"
 #include "backend/IDFAAuthorizationStatus.h"
 #include "backend/ImpressionData.h"
@@ -30,16 +33,22 @@ class VanGmSessionReporting {
 public:
     static constexpr float _retryInterval = 10;
     static constexpr float _sendSessionDataInterval = 30;
+    /// Seconds of real time between two countings of the running stopwatch into the stored
+    /// duration.
+    static constexpr float _countInterval = 1;
     static constexpr const char* _retrySessionDataKey = "RetrySessionData";
     static constexpr const char* _retrySessionSuccessDataKey = "RetrySessionSuccess";
     static constexpr const char* RawImpressionDataKey = "gmRawImpressionData";
     static constexpr const char* SentImpressionDataKey = "gmSentImpressionData";
     static constexpr const char* UpdatedSessionDataKeysKey = "gmUpdatedSessionDataKeys";
     static constexpr const char* SessionDurationKey = "gmSessionDuration";
+    static constexpr const char* RunningSecondsKey = "gmSessionSecondsRunning";
 
-    /// Subscribes to the tracking-authorization events; once the controller is ready, to pause
-    /// and focus (and starts the stopwatch); once the client is initialized, in impression-based
-    /// mode, reports what an earlier run left and starts the 30 s interval routine.
+    /// Adds the seconds a killed earlier run left in "gmSessionSecondsRunning" to the stored
+    /// duration; subscribes to the tracking-authorization events; once the controller is ready,
+    /// to pause and focus (and starts the stopwatch and its counting); once the client is
+    /// initialized, in impression-based mode, reports what an earlier run left and starts the
+    /// 30 s interval routine.
     VanGmSessionReporting();
     /// Unsubscribes and stops the interval routine.
     ~VanGmSessionReporting();
@@ -55,8 +64,9 @@ public:
     /// Legacy mode only: adds `revenue` to the format's estimate.
     void UpdateEstimatedAdRevenue(double revenue, AdFormat adFormat);
     /// Adds `duration` seconds to "gmSessionDuration" when `updateDuration` (even before the
-    /// client is initialized), then reports when initialized: legacy call, or a session record
-    /// unless one is being sent ("Task Is Already Running!").
+    /// client is initialized; the running seconds are cleared in the same transaction), then
+    /// reports when initialized: legacy call, or a session record unless one is being sent
+    /// ("Task Is Already Running!").
     void ReportSession(int duration, bool updateDuration);
     /// `shouldStop` with a running stopwatch: stops it and reports its seconds (nearest, halves
     /// to even); not `shouldStop` with a stopped one: restarts it from zero.
@@ -70,6 +80,9 @@ public:
     void StopIntervalRoutine();
     /// Every 30 s of scaled game time: stop the stopwatch, report its seconds, restart it.
     platform::Routine SendSessionDataInInterval();
+    /// Every second of real time, for as long as the client lives: stores the running
+    /// stopwatch's whole seconds in "gmSessionSecondsRunning".
+    platform::Routine CountForegroundSeconds();
     void ReportSessionForLegacyMarketing();
     /// The impression-based report (asynchronous; runs until its request has an answer).
     platform::Routine ReportSessionForImpressionBasedMarketing(bool updateDuration);
@@ -102,6 +115,7 @@ public:
 
 private:
     bool IsLegacy() const;
+    void StoreRunningSeconds(int32_t seconds);
     void StorePending(const std::vector<vantor::SentSessionData>& pending);
 
     bool _isSessionDataUpdateInProgress = false;
@@ -112,7 +126,9 @@ private:
     double _estimatedInterstitialRevenue = 0;
     double _estimatedRewardedRevenue = 0;
     std::string _intervalKey; // the running interval routine's key; empty when none
+    std::string _countKey;    // the counting routine's key; empty when none
     Stopwatch _stopwatch;
+    int32_t _storedRunningSeconds = 0; // what "gmSessionSecondsRunning" holds
     std::unordered_map<std::string, ImpressionData> _impressionDataCollection;
     std::vector<std::string> _impressionOrder; // insertion order of the collection's keys
     platform::EventToken _nativeUiToken;

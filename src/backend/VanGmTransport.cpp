@@ -1,5 +1,9 @@
 #include "backend/VanGmTransport.h"
 
+#include "backend/VanGmHelper.h"
+
+#include <nlohmann/json.hpp>
+
 namespace vantor {
 
 platform::Event<const std::string&, const platform::HttpForm&, const platform::HttpRequestOptions&>
@@ -19,6 +23,16 @@ std::shared_ptr<platform::HttpRequest> VanGmTransport::Post(const std::string& u
                                                             const platform::HttpRequestOptions& options) {
     RequestStarted.Invoke(url, form, options);
     return Client().PostForm(url, form, options);
+}
+
+bool VanGmTransport::Delivered(const platform::HttpRequest& request, nlohmann::json& parsed) {
+    parsed = nlohmann::json();
+    return request.ResponseCode() == 200 && VanGmHelper::GetServerResult(request.Body(), parsed);
+}
+
+bool VanGmTransport::Delivered(const platform::HttpRequest& request) {
+    nlohmann::json parsed;
+    return Delivered(request, parsed);
 }
 
 platform::WaitUntil VanGmTransport::Completion(std::shared_ptr<platform::HttpRequest> request) {

@@ -17,6 +17,7 @@
 #include "platform/scene/StaticState.h"
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace vantor {
@@ -35,6 +36,13 @@ public:
     /// HTTP client has finished it (or at once when the URL is refused).
     static std::shared_ptr<platform::HttpRequest> Post(const std::string& url, const platform::HttpForm& form,
                                                        const platform::HttpRequestOptions& options);
+
+    /// Whether the backend took a call: HTTP 200 and an envelope whose "ServerReturnCode" reads
+    /// 0 (VanGmHelper::GetServerResult, with its error lines). Anything else (no answer, another
+    /// status, a refusal code, a body that does not parse) keeps the caller's data for the next
+    /// try. `parsed` receives the envelope (null when the body is not a JSON object).
+    static bool Delivered(const platform::HttpRequest& request, nlohmann::json& parsed);
+    static bool Delivered(const platform::HttpRequest& request);
 
     /// The wait that ends in the first frame after `request` is done.
     static platform::WaitUntil Completion(std::shared_ptr<platform::HttpRequest> request);

@@ -135,6 +135,10 @@ void GameController::OnGameEnded(bool success) {
     if (success) {
         record.SetPlayerLevel(SaturatingAdd(record.PlayerLevel(), 1));
     }
+    // The level's outcome reaches the device now, as the progress tracker's level number already
+    // has: a run that ends before the next periodic save neither replays a won level nor leaves
+    // the backend's level numbers one ahead of the game's.
+    PlayerStats::SaveDirtyStats();
     if (InGameController* game = InGameController::Instance()) {
         game->Dispose();
     }

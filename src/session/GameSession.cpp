@@ -167,7 +167,6 @@ bool GameSession::LoadServices(std::string& error) {
     _backend = std::make_unique<vantor::VanGmSettingsFile>(std::move(*backend));
     platform::HttpClientSettings http;
     http.extraCaFile = _backend->CaFile; // a development server's own CA
-    http.workDirectory = _options.dataDir;
     _backendHttp = std::make_unique<platform::HttpClient>(http);
     platform::HttpClient::Bind(_backendHttp.get());
     WireBackend();

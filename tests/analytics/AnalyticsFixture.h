@@ -59,7 +59,6 @@ protected:
         engine = std::make_unique<platform::Engine>();
         platform::HttpClientSettings httpSettings;
         httpSettings.extraCaFile = caFile;
-        httpSettings.workDirectory = dir.Path();
         http = std::make_unique<platform::HttpClient>(httpSettings);
         platform::HttpClient::Bind(http.get());
         vantor::VanGm::StatusChanged.Subscribe([this](Status s) { statuses.push_back(s); });

@@ -29,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,6 @@ protected:
         engine->Boot("Main");
         platform::HttpClientSettings httpSettings;
         httpSettings.extraCaFile = caFile;
-        httpSettings.workDirectory = dir.Path();
         http = std::make_unique<platform::HttpClient>(httpSettings);
         platform::HttpClient::Bind(http.get());
 
@@ -192,6 +192,36 @@ protected:
         vantor::VanGm::Reset();
         platform::HttpClient::Bind(nullptr);
         http.reset();
+        OpenPrefs();
+    }
+
+    /// Ends the run as a kill does: the device keeps its stored preferences exactly as they are
+    /// now, and nothing the app would do on its way out reaches them. Call it with no request in
+    /// flight (after a frame with the transfers settled) for a result that does not depend on
+    /// timing.
+    void KillApp() {
+        if (!engine) {
+            return;
+        }
+        const std::filesystem::path file = dir / "prefs.sqlite";
+        const std::filesystem::path atKill = dir / "prefs-at-kill.sqlite";
+        sqlite3* source = nullptr;
+        sqlite3* copy = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &source), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(atKill.c_str(), &copy), SQLITE_OK);
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+        ASSERT_NE(backup, nullptr);
+        EXPECT_EQ(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+        sqlite3_backup_finish(backup);
+        sqlite3_close(copy);
+        sqlite3_close(source);
+        StopApp(false);
+        platform::Prefs::Bind(nullptr);
+        prefs.reset();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(file.string() + suffix);
+        }
+        std::filesystem::rename(atKill, file);
         OpenPrefs();
     }
 

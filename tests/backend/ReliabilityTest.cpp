@@ -1,9 +1,9 @@
-// An outage of several minutes, with levels played meanwhile and a restart in the middle of it.
+// An outage of several minutes, with levels played meanwhile, a restart in the middle of it and a
+// kill of the game after it.
 #include "BackendFixture.h"
 #include "backend/VanGmPlayerProgress.h"
 
 #include <map>
-#include <set>
 
 using namespace backendtest;
 using vantor::VanGm;
@@ -24,7 +24,15 @@ protected:
     /// the foreground time of the run ends with the focus loss.
     void EndRun() {
         foregroundSeconds += Now() - readyAt;
+
         StopApp(true);
+    }
+    /// Kills the process with nothing in flight; every foreground second up to now was counted.
+    void KillRun() {
+        Frame(1.0f);
+        foregroundSeconds += Now() - readyAt;
+
+        KillApp();
     }
     void PlayLevel(int seconds) {
         VanGm::PlayerProgress()->StartProgress();
@@ -71,6 +79,15 @@ TEST_F(Reliability, AnOutageWithARestartLosesNothingAndCountsNothingTwice) {
     ASSERT_TRUE(RunUntil([] { return VanGm::IsInitialized(); }, 15, 1.0f));
     PlayLevel(25);
     Advance(40, 1.0f);
+    // Killed in the middle of a level and of a session interval.
+    VanGm::PlayerProgress()->StartProgress();
+    Advance(17, 1.0f);
+    KillRun();
+    StartRun();
+    ASSERT_TRUE(
+        RunUntil([] { return VanGm::IsInitialized() && VanGmControllerBase::IsInitialized(); }, 10, 1.0f));
+    PlayLevel(10); // the killed level again
+    Advance(20, 1.0f);
     EndRun();
 
     // Progress: every level arrived exactly once (count and seconds), "GameStart" once.
@@ -81,7 +98,7 @@ TEST_F(Reliability, AnOutageWithARestartLosesNothingAndCountsNothingTwice) {
         seconds[row.stepName] += row.stepDuration;
     }
     const std::map<std::string, int> played = {{"L001", 20}, {"L002", 40}, {"L003", 35}, {"L004", 50},
-                                               {"L005", 45}, {"L006", 30}, {"L007", 25}};
+                                               {"L005", 45}, {"L006", 30}, {"L007", 25}, {"L008", 10}};
     EXPECT_EQ(counts.size(), played.size() + 1);
     EXPECT_EQ(counts["GameStart"], 1);
     for (const auto& [name, duration] : played) {
@@ -90,12 +107,12 @@ TEST_F(Reliability, AnOutageWithARestartLosesNothingAndCountsNothingTwice) {
     }
     EXPECT_FALSE(platform::Prefs::HasKey("gmPlayerProgress"));
 
-    // Sessions: the seconds of all records, each key counted once (a resend carries the key of
-    // its record), equal the foreground time of the two finished runs exactly.
-    std::set<std::string> keys;
+    // Sessions: the seconds of all records, a resend (the same record again: key, seconds and
+    // impressions) counted once, equal the foreground time of the four runs exactly, the killed
+    // one included. Keys alone may repeat: a key is the server's clock in whole seconds.
     int sessionSeconds = 0;
     for (const auto& row : server->SessionRecords()) {
-        if (keys.insert(row.key).second) {
+        if (!row.resend) {
             sessionSeconds += row.duration;
         }
     }

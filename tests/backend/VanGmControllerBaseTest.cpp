@@ -15,9 +15,11 @@ TEST_F(Controller, NotificationsOfTheFirstPhysicsStepAreSwallowed) {
     StartServer();
     StartApp();
     std::vector<std::string> events;
-    VanGmControllerBase::PauseStateChanged.Subscribe(
-        [&](bool p) { events.push_back(p ? "pause" : "resume"); });
-    VanGmControllerBase::FocusStateChanged.Subscribe([&](bool f) { events.push_back(f ? "focus" : "blur"); });
+    // Scoped: the run's end pauses the app once more, after this test's locals are gone.
+    platform::ScopedSubscription<bool> pauses(VanGmControllerBase::PauseStateChanged,
+                                              [&](bool p) { events.push_back(p ? "pause" : "resume"); });
+    platform::ScopedSubscription<bool> focus(VanGmControllerBase::FocusStateChanged,
+                                             [&](bool f) { events.push_back(f ? "focus" : "blur"); });
     engine->SendApplicationPause(true);
     engine->SendApplicationFocus(false);
     EXPECT_TRUE(events.empty());

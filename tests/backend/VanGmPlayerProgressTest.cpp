@@ -185,6 +185,11 @@ TEST_F(Progress, ALevelEndingWhileASendRunsGoesOutOnTheNextPhysicsStep) {
     // The waiting step is stored at once: it never lives in memory only.
     EXPECT_NE(platform::Prefs::GetString("gmPlayerProgress").find("L002"), std::string::npos);
     Frame(); // the first answer arrives
+    // The accepted step is gone from the device and the waiting one is there: a run that ends
+    // before the next send resends L002, and not L001.
+    const std::string stored = platform::Prefs::GetString("gmPlayerProgress");
+    EXPECT_EQ(stored.find("L001"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("L002"), std::string::npos) << stored;
     Advance(0.5);
     EXPECT_EQ(SentProgress(), (std::vector<std::string>{
                                   R"([{"stepName":"L001","stepCount":1,"stepDuration":5,"status":1}])",

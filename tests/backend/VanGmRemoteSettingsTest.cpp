@@ -120,6 +120,16 @@ TEST_F(RemoteSettings, AnAnswerWithoutSettingsAndNoEarlierFallbackStillInitializ
     EXPECT_EQ(Provider().GetInt("k", 0), 2);
 }
 
+TEST_F(RemoteSettings, ASettingsTextTooLargeToKeepIsUsedButNotStored) {
+    platform::Prefs::SetString("settings", R"({"k": 1})");
+    std::string large =
+        R"({"k": 2, "pad": ")" + std::string(vantor::VanGmRemoteSettings::MaxStoredBytes, 'x') + "\"}";
+    Provider().VanGmOnInitialized(Answer(large), VanGm::GameSettings());
+    EXPECT_EQ(Provider().GetInt("k", 0), 2);
+    EXPECT_EQ(platform::Prefs::GetString("settings"), R"({"k": 1})") << "the last copy that fits stays";
+    EXPECT_TRUE(capture.Contains("are used in this run but not stored (at most 262144)"));
+}
+
 TEST_F(RemoteSettings, AStoredTextThatDoesNotParseIsSetAsideNotUsed) {
     platform::Prefs::SetString("settings", R"({"k": 2,)");
     RemoteInt k("k", 5);

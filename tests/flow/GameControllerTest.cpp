@@ -162,6 +162,27 @@ TEST(GameController, TheRewardFollowsTheIncomeLevel) {
     }
 }
 
+TEST(GameController, AFinishedLevelReachesTheDeviceAtOnce) {
+    testsupport::TempDir dir;
+    Game game(dir.Path(), 2);
+    int storedLevel = 0, storedCoins = -1, recordLevel = 0, recordCoins = 0;
+    game.Start();
+    ASSERT_TRUE(game.WaitForFaceOff());
+    // Runs after the game controller's own handler: what a process killed now would find.
+    const auto token = InGameController::GameEnded.Subscribe([&](bool) {
+        auto device = platform::PrefsStore::Open(dir.Path() / platform::PrefsStore::FileName);
+        storedLevel = device->GetInt("PlayerLevel");
+        storedCoins = device->GetInt("CurrencyAmount", -1);
+        recordLevel = PlayerData::Instance().PlayerLevel();
+        recordCoins = PlayerData::Instance().CurrencyAmount();
+    });
+    ASSERT_TRUE(game.PlayLevels(1));
+    InGameController::GameEnded.Unsubscribe(token);
+    EXPECT_GT(recordCoins, 0);
+    EXPECT_EQ(storedLevel, recordLevel);
+    EXPECT_EQ(storedCoins, recordCoins);
+}
+
 TEST(GameController, PausingAndQuittingSaveTheRecordResumingDoesNot) {
     testsupport::TempDir dir;
     Game game(dir.Path(), 1);

@@ -22,11 +22,6 @@ CURLM* Multi(void* p) {
     return static_cast<CURLM*>(p);
 }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
 bool ReadFile(const std::filesystem::path& path, std::string* out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -57,10 +52,25 @@ struct HttpClient::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;
+    size_t maxAnswerBytes = 0;
+    bool answerTooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
+
+    // libcurl's write callback: collects the answer up to the limit; past it the transfer stops.
+    static size_t Append(char* data, size_t size, size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        std::string& answer = transfer->request->_body;
+        const size_t n = size * count;
+        if (n > transfer->maxAnswerBytes - answer.size()) {
+            transfer->answerTooLarge = true;
+            return 0;
+        }
+        answer.append(data, n);
+        return n;
+    }
 };
 
-HttpClient::HttpClient(HttpClientSettings settings) {
+HttpClient::HttpClient(HttpClientSettings settings) : _maxAnswerBytes(settings.maxAnswerBytes) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     _multi = curl_multi_init();
@@ -76,10 +86,6 @@ HttpClient::~HttpClient() {
     CancelAll();
     if (_multi) {
         curl_multi_cleanup(Multi(_multi));
-    }
-    if (!_caBundle.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(_caBundle, ec);
     }
     if (g_current == this) {
         g_current = nullptr;
@@ -104,43 +110,17 @@ void HttpClient::PrepareCaBundle(const HttpClientSettings& settings) {
     if (!ReadFile(systemPath, &system)) {
         Log::Warning("System CA bundle " + systemPath + " cannot be read; trusting the extra CA file only");
     }
-    // libcurl takes one CA file that replaces its default, so the two are joined into one.
-    std::filesystem::path dir = settings.workDirectory;
-    std::error_code ec;
-    if (dir.empty()) {
-        dir = std::filesystem::temp_directory_path(ec);
-    }
-    std::string pattern = (dir / "stompix-ca-XXXXXX").string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        Log::Error("CA bundle cannot be written in " + dir.string() +
-                   "; only the system's certificates are trusted");
-        return;
-    }
+    // libcurl takes one set of CA certificates that replaces its default, so the two are joined,
+    // in memory: a file of them would outlive a killed process.
     std::string combined = system;
     if (!combined.empty() && combined.back() != '\n') {
         combined += '\n';
     }
     combined += extra;
-    if (!combined.empty() && combined.back() != '\n') {
+    if (combined.back() != '\n') {
         combined += '\n';
     }
-    size_t written = 0;
-    while (written < combined.size()) {
-        ssize_t n = write(fd, combined.data() + written, combined.size() - written);
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    close(fd);
-    if (written != combined.size()) {
-        std::filesystem::remove(pattern, ec);
-        Log::Error("CA bundle cannot be written in " + dir.string() +
-                   "; only the system's certificates are trusted");
-        return;
-    }
-    _caBundle = pattern;
+    _caBundle = std::move(combined);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body,
@@ -195,14 +175,18 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& method, const 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->_body);
+    transfer->maxAnswerBytes = _maxAnswerBytes;
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Transfer::Append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    // An announced length past the limit stops the transfer before its body is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_maxAnswerBytes));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!_caBundle.empty()) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, _caBundle.c_str());
+        curl_blob blob{_caBundle.data(), _caBundle.size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
     if (plain) {
         // Loopback traffic must stay on this machine, whatever proxy the environment names.
@@ -216,6 +200,10 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& method, const 
     // No 100-continue round trip, ever.
     transfer->headers = curl_slist_append(transfer->headers, "Expect:");
     if (method == "POST") {
+        // A connection of its own, closed afterwards: over a kept-alive connection that the
+        // server dropped, libcurl would send the request again by itself.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
         if (options.chunkedTransfer) {
@@ -289,7 +277,12 @@ void HttpClient::Poll() {
             long code = 0;
             curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &code);
             std::string error;
-            if (result != CURLE_OK) {
+            if (transfer->answerTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                error = "answer larger than " + std::to_string(_maxAnswerBytes) + " bytes";
+                code = 0;
+                transfer->request->_body.clear();
+                transfer->request->_body.shrink_to_fit();
+            } else if (result != CURLE_OK) {
                 error = curl_easy_strerror(result);
                 if (transfer->error[0] != '\0') {
                     error += std::string(": ") + transfer->error;

@@ -5,9 +5,15 @@
 // Poll on the main thread.
 //
 // Security: server certificates are always verified against the system's trust store, plus one
-// extra CA file when configured (a development server's own certificate). Plain http is sent
-// only to loopback hosts (localhost, 127.0.0.0/8, [::1]); any other http:// URL is refused
-// before a connection is made. Redirects are not followed.
+// extra CA file when configured (a development server's own certificate), joined in memory (no
+// file is written). Plain http is sent only to loopback hosts (localhost, 127.0.0.0/8, [::1]); any
+// other http:// URL is refused before a connection is made. Redirects are not followed.
+//
+// Delivery: a POST is never sent twice by the transfer layer. Each goes on a connection of its
+// own, so libcurl's resend of a request over a kept-alive connection that died under it cannot
+// happen; a caller that wants a POST retried retries it itself. An answer larger than the
+// client's limit is cut off and the request fails, so no answer can take the main thread's time
+// and memory without bound.
 #include "platform/http/HttpForm.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpRequestOptions.h"
@@ -21,13 +27,15 @@
 namespace platform {
 
 struct HttpClientSettings {
+    /// Largest answer body taken, in bytes; a longer one fails the request ("answer larger than
+    /// N bytes", no body, response code 0).
+    static constexpr size_t DefaultMaxAnswerBytes = 1024 * 1024;
+
     /// A PEM file of CA certificates trusted in addition to the system's; empty for none.
     std::filesystem::path extraCaFile;
     /// The system's CA bundle; empty means the one libcurl was built with.
     std::filesystem::path systemCaBundle;
-    /// Where the combined bundle (system plus extra) is written; empty means the system's
-    /// temporary folder. The file is private to the user and removed with the client.
-    std::filesystem::path workDirectory;
+    size_t maxAnswerBytes = DefaultMaxAnswerBytes;
 };
 
 class HttpClient {
@@ -68,6 +76,7 @@ public:
 
     /// True when the extra CA file was loaded.
     bool HasExtraCa() const { return !_caBundle.empty(); }
+    size_t MaxAnswerBytes() const { return _maxAnswerBytes; }
 
     /// The process-wide client set by the program (not owned), nullptr before that.
     static HttpClient* Current();
@@ -90,7 +99,9 @@ private:
     std::chrono::steady_clock::time_point _nextTimer{};
     std::vector<std::unique_ptr<Transfer>> _transfers;
     std::vector<std::shared_ptr<HttpRequest>> _refused;
-    std::filesystem::path _caBundle;
+    // The system's certificates and the extra ones, as one PEM text handed to libcurl.
+    std::string _caBundle;
+    size_t _maxAnswerBytes = HttpClientSettings::DefaultMaxAnswerBytes;
 };
 
 } // namespace platform

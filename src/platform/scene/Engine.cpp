@@ -365,10 +365,12 @@ void Engine::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
 }
 
 void Engine::SendApplicationPause(bool paused) {
+    _paused = paused;
     ForEachActiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Engine::SendApplicationFocus(bool focused) {
+    _unfocused = !focused;
     ForEachActiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
@@ -378,6 +380,15 @@ void Engine::Quit() {
         return;
     }
     _quitDelivered = true;
+    // A phone takes the focus away and pauses an app before it quits; what is counted or saved on
+    // those (the session's foreground seconds, the record's last values) must not depend on how
+    // the app was left, so every way out here does the same.
+    if (!_unfocused) {
+        SendApplicationFocus(false);
+    }
+    if (!_paused) {
+        SendApplicationPause(true);
+    }
     ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); });
 }
 

@@ -82,12 +82,13 @@ public:
     /// active.
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
-    /// Delivers OnApplicationQuit once and asks the loop to stop.
+    /// Asks the loop to stop and, the first time, leaves the app as a phone does: the focus loss
+    /// and the pause (those not delivered already), then OnApplicationQuit.
     void Quit();
     bool QuitRequested() const { return _quitRequested; }
     void RequestQuit() { _quitRequested = true; }
 
-    /// Delivers OnApplicationQuit (if not done) and destroys every object. The destructor calls it.
+    /// Quits (if not done, as Quit does) and destroys every object. The destructor calls it.
     void Shutdown();
 
     // Template building: objects created while building get their Awake/OnEnable at the end.
@@ -146,6 +147,8 @@ private:
     bool _booted = false;
     bool _quitRequested = false;
     bool _quitDelivered = false;
+    bool _paused = false;    // the last pause notification said paused
+    bool _unfocused = false; // the last focus notification said unfocused
     bool _shutDown = false;
 };
 

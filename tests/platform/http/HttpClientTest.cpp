@@ -6,14 +6,21 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
+#include <optional>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using platform::HttpClient;
 using platform::HttpClientSettings;
@@ -144,7 +151,9 @@ TEST_F(HttpClientTest, CompletionMayStartTheNextRequest) {
 }
 
 TEST_F(HttpClientTest, ChunkedSwitchAndLargeBodies) {
-    HttpClient client;
+    HttpClientSettings settings;
+    settings.maxAnswerBytes = 8 * 1024 * 1024; // the echo sends the body back
+    HttpClient client(settings);
     const std::string big(3 * 1024 * 1024, 'x'); // curl would add Expect above 1 MiB
     struct Case {
         bool chunked;
@@ -170,6 +179,143 @@ TEST_F(HttpClientTest, ChunkedSwitchAndLargeBodies) {
             EXPECT_EQ(v["contentLength"], std::to_string(c.body.size()));
         }
     }
+}
+
+TEST_F(HttpClientTest, AnAnswerPastTheLimitFailsTheRequest) {
+    const std::string huge(3 * 1024 * 1024, 'x');
+    _server.Server().Post("/huge", [&huge](const httplib::Request&, httplib::Response& res) {
+        res.set_content(huge, "application/json");
+    });
+    // No length announced: the answer streams in pieces until the client stops it.
+    _server.Server().Post("/stream", [&huge](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [&huge](size_t offset, httplib::DataSink& sink) {
+            if (offset < huge.size()) {
+                sink.write(huge.data(), 64 * 1024);
+            } else {
+                sink.done();
+            }
+            return true;
+        });
+    });
+    HttpClient client; // the default limit: 1 MiB
+    EXPECT_EQ(client.MaxAnswerBytes(), HttpClientSettings::DefaultMaxAnswerBytes);
+    for (const char* path : {"/huge", "/stream"}) {
+        SCOPED_TRACE(path);
+        auto request = client.Post(Url(path), "a=1");
+        ASSERT_TRUE(Drive(client, *request));
+        EXPECT_EQ(request->ResponseCode(), 0);
+        EXPECT_TRUE(request->Body().empty());
+        EXPECT_EQ(request->Error(), "answer larger than 1048576 bytes");
+    }
+    auto small = client.Post(Url("/echo"), std::string(1000, 'y'));
+    ASSERT_TRUE(Drive(client, *small));
+    EXPECT_EQ(small->ResponseCode(), 200) << small->Error();
+}
+
+namespace {
+
+// A plain HTTP/1.1 server on loopback that keeps its first connection open after the first answer
+// and drops that connection when a second request arrives on it, as a server does that closes
+// idle connections. It counts the requests it received.
+class DroppingServer {
+public:
+    DroppingServer() {
+        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(_listener, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] { Serve(); });
+    }
+    ~DroppingServer() {
+        _stop = true;
+        ::shutdown(_listener, SHUT_RDWR);
+        ::close(_listener);
+        _thread.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/post"; }
+    std::vector<std::string> Bodies() {
+        std::lock_guard lock(_mutex);
+        return _bodies;
+    }
+
+private:
+    // One request's body, or nothing when the peer closed or stayed silent for 5 s.
+    static std::optional<std::string> ReadRequest(int fd, std::string& buffer) {
+        for (;;) {
+            const size_t end = buffer.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                size_t length = 0;
+                const size_t at = buffer.find("Content-Length: ");
+                if (at != std::string::npos && at < end) {
+                    length = std::stoul(buffer.substr(at + 16));
+                }
+                if (buffer.size() >= end + 4 + length) {
+                    std::string body = buffer.substr(end + 4, length);
+                    buffer.erase(0, end + 4 + length);
+                    return body;
+                }
+            }
+            char chunk[4096];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                return std::nullopt;
+            }
+            buffer.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    void Serve() {
+        for (int connection = 0; !_stop; ++connection) {
+            const int fd = ::accept(_listener, nullptr, nullptr);
+            if (fd < 0) {
+                return;
+            }
+            timeval wait{5, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            std::string buffer;
+            for (int request = 0;; ++request) {
+                std::optional<std::string> body = ReadRequest(fd, buffer);
+                if (!body) {
+                    break;
+                }
+                {
+                    std::lock_guard lock(_mutex);
+                    _bodies.push_back(*body);
+                }
+                if (connection == 0 && request == 1) {
+                    break; // the kept connection is dropped under the second request
+                }
+                const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+                ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+            }
+            ::close(fd);
+        }
+    }
+
+    int _listener = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+    std::mutex _mutex;
+    std::vector<std::string> _bodies;
+};
+
+} // namespace
+
+TEST(HttpClientDelivery, APostIsNeverSentTwiceByTheTransferLayer) {
+    DroppingServer server;
+    HttpClient client;
+    auto first = client.Post(server.Url(), "n=1");
+    ASSERT_TRUE(Drive(client, *first));
+    EXPECT_EQ(first->ResponseCode(), 200) << first->Error();
+    auto second = client.Post(server.Url(), "n=2");
+    ASSERT_TRUE(Drive(client, *second));
+    // Whatever became of the second request, the server saw it once.
+    EXPECT_EQ(server.Bodies(), (std::vector<std::string>{"n=1", "n=2"}));
 }
 
 TEST_F(HttpClientTest, ErrorStatusKeepsCodeAndBody) {
@@ -318,16 +464,6 @@ bool MakeCertificate(const std::filesystem::path& certFile, const std::filesyste
     return ok;
 }
 
-std::vector<std::filesystem::path> BundlesIn(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> found;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        if (e.path().filename().string().rfind("stompix-ca-", 0) == 0) {
-            found.push_back(e.path());
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 TEST(HttpClientTls, SelfSignedServerNeedsTheExtraCa) {
@@ -355,29 +491,40 @@ TEST(HttpClientTls, SelfSignedServerNeedsTheExtraCa) {
         EXPECT_NE(request->Error().find("certificate"), std::string::npos) << request->Error();
     }
 
-    testsupport::TempDir work;
+    // The extra CA is added to the system's certificates, not used instead of them: a server of
+    // the "system" CA and one of the extra CA are both trusted, and no file is written for it.
+    auto systemCa = dir / "system-ca.pem";
+    auto systemKey = dir / "system-key.pem";
+    ASSERT_TRUE(MakeCertificate(systemCa, systemKey));
+    auto other = std::make_unique<httplib::SSLServer>(systemCa.c_str(), systemKey.c_str());
+    other->Post("/ping", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("pong", "text/plain");
+    });
+    testsupport::LoopbackServer systemServer(std::move(other));
+    // Where the joined bundle used to be written.
+    const auto bundles = [] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+            n += e.path().filename().string().rfind("stompix-ca-", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    };
+    const int bundlesBefore = bundles();
     {
         HttpClientSettings settings;
         settings.extraCaFile = cert;
-        settings.workDirectory = work.Path();
+        settings.systemCaBundle = systemCa;
         HttpClient trusting(settings);
         EXPECT_TRUE(trusting.HasExtraCa());
         auto request = trusting.PostForm(server.Url("https", "/tracker/initialize"), form);
         ASSERT_TRUE(Drive(trusting, *request));
         EXPECT_EQ(request->ResponseCode(), 200) << request->Error();
         EXPECT_EQ(request->Body(), "{\"ServerReturnCode\":0,\"echo\":\"42\"}");
-
-        // The extra CA is added to the system's certificates, not used instead of them.
-        auto bundles = BundlesIn(work.Path());
-        ASSERT_EQ(bundles.size(), 1u);
-        std::ifstream in(bundles[0]);
-        std::string combined((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ifstream extra(cert);
-        std::string extraText((std::istreambuf_iterator<char>(extra)), std::istreambuf_iterator<char>());
-        EXPECT_NE(combined.find(extraText), std::string::npos);
-        EXPECT_GT(combined.size(), extraText.size() * 10);
+        auto ping = trusting.Post(systemServer.Url("https", "/ping"), "");
+        ASSERT_TRUE(Drive(trusting, *ping));
+        EXPECT_EQ(ping->Body(), "pong") << ping->Error();
+        EXPECT_EQ(bundles(), bundlesBefore);
     }
-    EXPECT_TRUE(BundlesIn(work.Path()).empty()) << "the combined bundle goes with the client";
 }
 
 TEST(HttpClientTls, UnusableExtraCaIsReported) {

@@ -111,6 +111,30 @@ TEST_F(Routines, FixedStepWaitResumesAfterThePhysicsStep) {
     EXPECT_EQ(log, (std::vector<std::string>{"physics", "fixed"}));
 }
 
+TEST_F(Routines, AFixedStepWaitSetDuringAPhysicsStepEndsAfterTheNextOne) {
+    // A routine started from FixedUpdate waits for the step after the one it was set in.
+    struct Stepper : Component {
+        std::vector<int64_t> steps; // the fixed step of each line
+        bool started = false;
+        void FixedUpdate() override {
+            if (started) {
+                return;
+            }
+            started = true;
+            StartCoroutine(Wait(&steps));
+        }
+        static Routine Wait(std::vector<int64_t>* steps) {
+            steps->push_back(Time::FixedStepCount());
+            co_await WaitForFixedUpdate{};
+            steps->push_back(Time::FixedStepCount());
+        }
+    };
+    auto* stepper = GameObject::Create("stepper")->AddComponent<Stepper>();
+    engine.Frame(0.1f); // several steps in one frame
+    ASSERT_EQ(stepper->steps.size(), 2u);
+    EXPECT_EQ(stepper->steps[1], stepper->steps[0] + 1);
+}
+
 TEST_F(Routines, StopsWithDestroyedOrDeactivatedHostAndOnRequest) {
     Host* a = NewHost("a");
     Host* b = NewHost("b");

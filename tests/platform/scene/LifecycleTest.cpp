@@ -1,6 +1,7 @@
 #include "platform/scene/Component.h"
 #include "support/EngineFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ struct Recorder : Component {
     void LateUpdate() override { g_calls.push_back(tag + ".LateUpdate"); }
     void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
     void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+    void OnApplicationFocus(bool focused) override {
+        g_calls.push_back(tag + ".Focus" + (focused ? "1" : "0"));
+    }
+    void OnApplicationPause(bool paused) override {
+        g_calls.push_back(tag + ".Pause" + (paused ? "1" : "0"));
+    }
+    void OnApplicationQuit() override { g_calls.push_back(tag + ".Quit"); }
     std::string tag;
 };
 
@@ -41,6 +49,32 @@ TEST_F(Lifecycle, CallbacksRunInEngineOrder) {
     g_calls.clear();
     engine.Frame(0.01f); // no fixed step this frame
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, QuittingLeavesTheAppAsAPhoneDoesFocusThenPauseThenQuit) {
+    // Whatever ends the run: a quit from the game, a closed window, the end of the frames.
+    for (const bool alreadyPaused : {false, true}) {
+        SCOPED_TRACE(alreadyPaused ? "paused before" : "in the foreground");
+        Engine quitting;
+        quitting.Scenes().Register("S", [](Scene&) {});
+        quitting.Boot("S");
+        GameObject::Create("o")->AddComponent<Recorder>("a");
+        quitting.Frame(0.02f);
+        if (alreadyPaused) {
+            quitting.SendApplicationFocus(false);
+            quitting.SendApplicationPause(true);
+        }
+        g_calls.clear();
+        quitting.Quit();
+        quitting.Quit(); // once only
+        const std::vector<std::string> expected =
+            alreadyPaused ? std::vector<std::string>{"a.Quit"}
+                          : std::vector<std::string>{"a.Focus0", "a.Pause1", "a.Quit"};
+        EXPECT_EQ(g_calls, expected);
+        g_calls.clear();
+        quitting.Shutdown();
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.Quit"), 0);
+    }
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredToFrameEndAndHandlesReadGone) {
