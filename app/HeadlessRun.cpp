@@ -57,13 +57,22 @@ RunResult RunHeadless(GameSession& session, const AppOptions& options) {
             session.Engine().RequestQuit();
         }
     };
+    // Against a backend the game's clock must be the wall clock: its retries and report intervals
+    // run on the game's real time while the network's time-outs run on the wall's.
+    const bool paced = options.realtime || !options.backendUrl.empty();
+    if (paced && !options.realtime) {
+        const char* note = "headless play against a backend runs in real time, as with --realtime, so that "
+                           "the backend's timers and the network's agree";
+        std::fprintf(stderr, "stompix: %s\n", note);
+        platform::Log::Info(std::string("Headless: ") + note);
+    }
     const std::clock_t cpuStart = std::clock();
     constexpr float kFrame = 1.0f / 60.0f;
     auto last = std::chrono::steady_clock::now();
     while (!session.QuitRequested() && !Interrupted() &&
            (options.frames < 0 || result.frames < options.frames)) {
         float dt = kFrame;
-        if (options.realtime) {
+        if (paced) {
             std::this_thread::sleep_until(last + std::chrono::duration<float>(kFrame));
             const auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();

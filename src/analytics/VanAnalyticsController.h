@@ -6,7 +6,8 @@
 // The connectors start listening only once the backend client has initialized. "FirstOpen" is
 // therefore reported after they have started, and reports made before that moment are held here
 // and broadcast right after it, in the order they were made: none is lost while the game waits
-// for the backend.
+// for the backend. Held reports are also stored ("gmHeldAnalyticsReports"), so those of a run
+// that ends before the backend comes up go out, first, in a later run.
 #include "analytics/AnalyticsParameters.h"
 #include "analytics/SupportedAnalyticsTools.h"
 #include "analytics/VanAnalyticsConnectorBase.h"
@@ -32,6 +33,8 @@ public:
     static inline platform::Event<> AnalyticsControllerInitialized;
 
     static constexpr const char* FirstLevelCompletedKey = "gmFirstLevelCompleted";
+    /// The held reports: a JSON array of {"event", "value"?, "parameters"?}.
+    static constexpr const char* HeldReportsKey = "gmHeldAnalyticsReports";
     /// The first-level flag of an older integration, moved over by TransferFacebookPref.
     static constexpr const char* FacebookFirstLevelCompletedKey = "facebookFirstLevelCompleted";
 
@@ -75,6 +78,9 @@ public:
     static VanLog& Log();
 
 private:
+    static void StoreHeldReports();
+    static void LoadHeldReports();
+
     struct HeldReport {
         std::string eventName;
         std::optional<float> valueToSum;
@@ -82,6 +88,7 @@ private:
     };
 
     static inline bool _initialized = false;
+    static inline bool _heldLoaded = false; // an earlier run's held reports were read
     static inline std::vector<HeldReport> _heldReports;
     static inline const bool _staticReset = platform::StaticState::Register("VanAnalyticsController", &Reset);
 

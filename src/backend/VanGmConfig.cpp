@@ -31,7 +31,6 @@ constexpr const char* IsAttributionUpdatedKey = "gmIsAttributionUpdated";
 constexpr const char* IsPushTokenSentKey = "gmIsPushTokenSent";
 constexpr const char* DeviceIdKey = "gmDeviceId";
 constexpr const char* AdvertisingIdUpdatedKey = "gmAdvertisingIdUpdated";
-constexpr const char* IsFirstTimeKey = "gmIsFirstTime";
 
 bool ReadFlag(const char* key) {
     return Prefs::GetInt(key, 0) == 1;

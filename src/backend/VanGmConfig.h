@@ -20,6 +20,8 @@ public:
 
     /// Raised when a usable (not all-zero) advertising id has arrived.
     static platform::Event<> AdvertisingIdReceived;
+    /// Present (written once as 0) once the app has run before.
+    static constexpr const char* IsFirstTimeKey = "gmIsFirstTime";
 
     /// Stores the game's id and secret key, fixes the device id on the first run (kept in
     /// "gmDeviceId"), reads the device facts, marks the first run ("gmIsFirstTime" = 0 and the

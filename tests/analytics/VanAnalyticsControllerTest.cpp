@@ -97,7 +97,7 @@ TEST_F(FanOut, ReportsMadeWhileTheBackendIsDownWaitForItAndKeepTheirOrder) {
     EXPECT_TRUE(Records("GameAnalytics", "Initialize").empty());
     EXPECT_TRUE(Records("GameAnalytics", "NewDesignEvent").empty());
     EXPECT_TRUE(Records("EngineAnalytics", "CustomEvent").empty());
-    EXPECT_EQ(VanAnalyticsController::HeldReportCount(), 3u);
+    EXPECT_EQ(VanAnalyticsController::HeldReportCount(), 4u); // "FirstOpen" of this first run too
 
     server->ClearFaults();
     ASSERT_TRUE(RunUntil([] { return VanGm::IsInitialized(); }, 15));
@@ -109,6 +109,29 @@ TEST_F(FanOut, ReportsMadeWhileTheBackendIsDownWaitForItAndKeepTheirOrder) {
     }
     EXPECT_EQ(EventNames("EngineAnalytics", "CustomEvent"),
               (std::vector<std::string>{"FirstOpen", "Early 1", "FirstLevelCompleted", "Early 2"}));
+}
+
+TEST_F(FanOut, ReportsHeldWhenARunEndsGoOutInTheNextRun) {
+    StartServer();
+    std::string error;
+    ASSERT_TRUE(server->AddFault("initialize:status:503", error)) << error;
+    StartGame();
+    Advance(2);
+    VanAnalyticsController::Report("Early 1", 2.5f, AnalyticsParameters{{"n", 2}});
+    VanAnalyticsController::ReportFirstLevelCompleted(); // its flag is stored at once
+    StopGame();
+
+    server->ClearFaults();
+    StartGame();
+    VanAnalyticsController::Report("Early 2");
+    RunUntilInitialized();
+    // The first run's reports first, then this run's; FirstOpen went with the first run's start.
+    EXPECT_EQ(EventNames("GameAnalytics", "NewDesignEvent"),
+              (std::vector<std::string>{"FirstOpen", "Early 1:n_2", "FirstLevelCompleted", "Early 2"}));
+    EXPECT_FALSE(platform::Prefs::HasKey("gmHeldAnalyticsReports"));
+    RestartGame();
+    RunUntilInitialized();
+    EXPECT_TRUE(EventNames("GameAnalytics", "NewDesignEvent").empty()) << "nothing twice";
 }
 
 TEST_F(FanOut, FirstLevelCompletedGoesOutOncePerInstall) {

@@ -82,7 +82,12 @@ TEST(CommandLine, BadFlagsAndValuesExitWithTwoAndAReason) {
         {"--port", "70000"},
         {"--port", "-1"},
         {"--port", "abc"},
+        {"--port", "0x50"},
+        {"--port", "+80"},
         {"--port"},
+        {"--http=3"},
+        {"--data-dir", ""},
+        {"dump", "--data-dir", ""},
         {"--bind", "example.com", "--data-dir", data},
         {"--http", "--bind", "0.0.0.0", "--data-dir", data},
         {"--fault", "initialize:status", "--data-dir", data},
@@ -201,6 +206,17 @@ TEST(CommandLine, UnusableConfigOrMissingRecordsExitWithOne) {
             << config;
         EXPECT_NE(err.find("config.json"), std::string::npos) << err;
     }
+    // A syntax error is named with its place; a folder in the file's place is refused, not a crash.
+    std::ofstream(data / "config.json", std::ios::trunc) << "{\"qualitySetting\": 6,\n  \"abTestId\": }";
+    std::string syntax;
+    EXPECT_EQ(RunTool({"--http", "--port", "0", "--data-dir", data.string()}, nullptr, &syntax), 1);
+    EXPECT_NE(syntax.find("config.json: line 2, column 15: syntax error"), std::string::npos) << syntax;
+    std::filesystem::remove(data / "config.json");
+    std::filesystem::create_directory(data / "config.json");
+    std::string folder;
+    EXPECT_EQ(RunTool({"--http", "--port", "0", "--data-dir", data.string()}, nullptr, &folder), 1);
+    EXPECT_NE(folder.find("config.json: not a file"), std::string::npos) << folder;
+    std::filesystem::remove(data / "config.json");
     std::string err;
     EXPECT_EQ(RunTool({"dump", "--data-dir", (dir.Path() / "empty").string()}, nullptr, &err), 1);
     EXPECT_NE(err.find("no records"), std::string::npos) << err;

@@ -3,11 +3,14 @@
 #include "DevServer.h"
 #include "RecordDump.h"
 #include "RecordStore.h"
+#include "platform/cli/DecimalOption.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,16 +30,58 @@ fs::path DefaultDataDir() {
     return {};
 }
 
+// "line L, column C" of the byte at 1-based `position` of `text` (nlohmann's count: the byte at
+// which reading stopped).
+std::string PlaceOf(const std::string& text, std::size_t position) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    const std::size_t end = std::min(position > 0 ? position - 1 : 0, text.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The reader's own words, without its "[json.exception.parse_error.101] parse error at ...:"
+// lead, which names the place in its own terms.
+std::string ParseReason(const nlohmann::json::parse_error& e) {
+    const std::string what = e.what();
+    const std::size_t colon = what.find(": ", what.find("parse error"));
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
 // Reads the optional "config.json" of the data directory into `settings`.
 bool LoadConfig(const fs::path& dataDir, TrackerSettings& settings, std::string& error) {
     const fs::path file = dataDir / "config.json";
+    const std::string where = file.string() + ": ";
     std::error_code ec;
-    if (!fs::exists(file, ec)) {
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) {
         return true;
     }
-    std::ifstream in(file);
-    const nlohmann::ordered_json config = nlohmann::ordered_json::parse(in, nullptr, false);
-    const std::string where = file.string() + ": ";
+    if (ec || !fs::is_regular_file(status)) {
+        error = where + (ec ? ec.message() : std::string("not a file"));
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || in.bad()) {
+        error = where + "cannot be read";
+        return false;
+    }
+    nlohmann::ordered_json config;
+    try {
+        config = nlohmann::ordered_json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        error = where + PlaceOf(text.str(), e.byte) + ": " + ParseReason(e);
+        return false;
+    }
     if (!config.is_object()) {
         error = where + "not a JSON object";
         return false;
@@ -106,6 +151,8 @@ int Dump(const fs::path& dataDir, std::ostream& out, std::ostream& err) {
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    StopSignal& stop) {
     CLI::App app{"The local game-management backend for development and tests.", "gm-devserver"};
+    // A switch takes no value of its own ("--http=3"); numbers are plain decimal digits.
+    app.option_defaults()->disable_flag_override();
     bool http = false;
     int port = -1;
     std::string bind = "127.0.0.1";
@@ -114,9 +161,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.add_flag("--http", http, "Serve plain HTTP instead of HTTPS (loopback addresses only)");
     app.add_option("--port", port,
                    "Port to listen on; 0 picks a free one (default 8443, or 8080 with --http)")
-        ->check(CLI::Range(0, 65535));
+        ->check(platform::cli::Decimal(0, 65535));
     app.add_option("--bind", bind, "Address to listen on: an IP address or localhost (default 127.0.0.1)");
-    app.add_option("--data-dir", dataDir, "Where records, certificates and config.json live");
+    app.add_option("--data-dir", dataDir, "Where records, certificates and config.json live")
+        ->check(platform::cli::NotEmpty());
     app.add_option(
            "--fault", faultTexts,
            "Inject a fault: ENDPOINT:KIND[:VALUE][:COUNT], ENDPOINT an endpoint name or *, KIND one of "
@@ -124,7 +172,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         ->allow_extra_args(false);
     CLI::App* dump = app.add_subcommand("dump", "Print every stored request and player of a data directory");
     std::string dumpDir;
-    dump->add_option("--data-dir", dumpDir, "The data directory to read (default as for serving)");
+    dump->add_option("--data-dir", dumpDir, "The data directory to read (default as for serving)")
+        ->check(platform::cli::NotEmpty());
     app.require_subcommand(0, 1);
 
     try {
