@@ -55,3 +55,21 @@ TEST(FormFields, EncodeRoundTripsAnyText) {
 
 } // namespace
 } // namespace gmdev
+
+TEST(FormFields, AFormOfManyFieldsIsReadWholeAndARepeatedNameStillFound) {
+    // 8 MiB hold about a million short fields; each name is checked against all before it.
+    constexpr int kFields = 200000;
+    std::string body;
+    for (int i = 0; i < kFields; ++i) {
+        body += (i ? "&f" : "f") + std::to_string(i) + "=" + std::to_string(i * 7);
+    }
+    std::string error;
+    const auto form = gmdev::FormFields::Parse(body, error);
+    ASSERT_TRUE(form) << error;
+    EXPECT_EQ(form->Size(), static_cast<std::size_t>(kFields));
+    ASSERT_NE(form->Find("f0"), nullptr);
+    EXPECT_EQ(*form->Find("f199999"), std::to_string(199999 * 7));
+    EXPECT_EQ(form->Find("f200000"), nullptr);
+    EXPECT_FALSE(gmdev::FormFields::Parse(body + "&f123456=x", error));
+    EXPECT_EQ(error, "form field \"f123456\" given twice");
+}

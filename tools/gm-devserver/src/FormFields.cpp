@@ -86,6 +86,13 @@ bool IsValidUtf8(std::string_view text) {
 
 } // namespace
 
+FormFields::FormFields(std::vector<Field> fields) : _fields(std::move(fields)) {
+    _index.reserve(_fields.size());
+    for (std::size_t i = 0; i < _fields.size(); ++i) {
+        _index.emplace(_fields[i].first, i);
+    }
+}
+
 std::optional<FormFields> FormFields::Parse(std::string_view body, std::string& error) {
     FormFields form;
     std::size_t start = 0;
@@ -117,7 +124,7 @@ std::optional<FormFields> FormFields::Parse(std::string_view body, std::string& 
             error = "form field is not UTF-8 text";
             return std::nullopt;
         }
-        if (form.Find(name) != nullptr) {
+        if (!form._index.emplace(name, form._fields.size()).second) {
             error = "form field \"" + name + "\" given twice";
             return std::nullopt;
         }
@@ -156,15 +163,12 @@ std::string FormFields::Encode() const {
 }
 
 const std::string* FormFields::Find(std::string_view name) const {
-    for (const auto& [fieldName, value] : _fields) {
-        if (fieldName == name) {
-            return &value;
-        }
-    }
-    return nullptr;
+    const auto it = _index.find(std::string(name));
+    return it == _index.end() ? nullptr : &_fields[it->second].second;
 }
 
 void FormFields::Add(std::string name, std::string value) {
+    _index.emplace(name, _fields.size());
     _fields.emplace_back(std::move(name), std::move(value));
 }
 

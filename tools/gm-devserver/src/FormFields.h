@@ -4,19 +4,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace gmdev {
 
 // The fields of one "application/x-www-form-urlencoded" body: an ordered list of (name, value)
-// pairs, decoded. Names are unique within one form.
+// pairs, decoded. Names are unique within one form. Names are also kept in a hash index, so
+// parsing a form and looking a field up take time in proportion to the form's size: a body of
+// many fields (8 MiB allow about a million) costs milliseconds, not minutes.
 class FormFields {
 public:
     using Field = std::pair<std::string, std::string>;
 
     FormFields() = default;
-    explicit FormFields(std::vector<Field> fields) : _fields(std::move(fields)) {}
+    explicit FormFields(std::vector<Field> fields);
 
     // Decodes a form body: pairs separated by "&", name and value split at the first "=", "+" read
     // as a space and "%XX" as one byte. Empty segments ("a=1&&b=2") are skipped and a pair without
@@ -40,6 +43,7 @@ public:
 
 private:
     std::vector<Field> _fields;
+    std::unordered_map<std::string, std::size_t> _index; // a name's first field
 };
 
 } // namespace gmdev
