@@ -15,7 +15,8 @@ namespace platform::cli {
 /// Accepts a whole number from `min` to `max` written in decimal digits only (no sign, no spaces,
 /// no other base), and hands it on without leading zeros.
 inline CLI::Validator Decimal(uint64_t min, uint64_t max = std::numeric_limits<uint64_t>::max()) {
-    const std::string expected = max == std::numeric_limits<uint64_t>::max()
+    // A bound at the end of a 64-bit type is no bound a person means.
+    const std::string expected = max >= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
                                      ? "a whole number of at least " + std::to_string(min)
                                      : "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     return CLI::Validator(
