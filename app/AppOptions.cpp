@@ -50,7 +50,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
                    "Headless: also write each level's figures to this file, one JSON object per line");
     cli.add_flag("--fake-cursor", out.fakeCursor,
                  "Windowed: draw an on-screen cursor for recordings (K and L switch it, space toggles)");
+#ifndef __EMSCRIPTEN__
     cli.footer("Balance report: stompix balance --help");
+#endif
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -4,7 +4,9 @@
 #include "AppStartup.h"
 #include "DesktopRun.h"
 #include "HeadlessRun.h"
+#ifndef __EMSCRIPTEN__
 #include "balance/BalanceCommand.h"
+#endif
 #include "debug/DebugOptionsCommand.h"
 #include "session/GameSession.h"
 
@@ -29,9 +31,12 @@ Mode ChooseMode(const stompix::app::AppOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace stompix::app;
+#ifndef __EMSCRIPTEN__
+    // The balance report plays the game as child processes, which the browser build cannot start.
     if (argc > 1 && std::string_view(argv[1]) == "balance") {
         return stompix::balance::BalanceMain(argv[0], argc - 1, argv + 1);
     }
+#endif
     AppOptions options;
     if (auto exitCode = ParseOptions(argc, argv, options)) {
         return *exitCode;
