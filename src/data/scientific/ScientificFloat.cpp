@@ -67,7 +67,9 @@ ScientificFloat AddInternal(float aPrefix, float bPrefix, int aPower, int bPower
 
 ScientificFloat MultiplyInternal(float aPrefix, float bPrefix, int aPower, int bPower) {
     const float p = aPrefix * bPrefix;
-    const int t = static_cast<int>(Log10f(std::fabs(p)));
+    // The logarithm in double: rounded to float, that of a product just below a power of ten
+    // (99.99999) reads as the power itself, and the prefix would land just below 1.
+    const int t = static_cast<int>(std::log10(std::fabs(static_cast<double>(p))));
     return ScientificFloat(ClampPrefix(p / Pow10f(t)),
                            SaturatePower(static_cast<int64_t>(aPower) + bPower + t));
 }

@@ -88,6 +88,8 @@ TEST(ScientificFloat, MultiplyAndDivide) {
     EXPECT_EQ(ScientificFloat() * ScientificFloat(4.0f, 2), ScientificFloat::Zero());
     EXPECT_EQ(ScientificFloat() / ScientificFloat(), ScientificFloat::Zero());
     EXPECT_THROW(ScientificFloat(1.0f, 0) / ScientificFloat(), std::domain_error);
+    // A product just below a power of ten (9.999999 x 10) is normalized instead of failing.
+    ExpectValue(ScientificFloat(9.999999f, 7) / ScientificFloat(1.0f, 0), 9.999999f, 7);
 }
 
 TEST(ScientificFloat, PowersSaturateInsteadOfWrapping) {
