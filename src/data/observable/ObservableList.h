@@ -7,9 +7,13 @@
 #include "data/observable/IObservableModel.h"
 #include "platform/event/Event.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -132,6 +136,34 @@ nlohmann::json ElementToJson(const T& value) {
         return nlohmann::json(value);
     }
 }
+/// Throws nlohmann::json::out_of_range when `j` is a number outside the range of the arithmetic
+/// type T: converting it would be undefined (a fraction or a 64-bit value into int) or would wrap.
+template <class T>
+void ExpectNumberFits(const nlohmann::json& j) {
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        bool fits = true;
+        if (j.is_number_float()) {
+            const double v = j.get<double>();
+            if constexpr (std::is_integral_v<T>) {
+                // Converting truncates: everything above lowest - 1 and below max + 1 lands in range.
+                fits = v > static_cast<double>(std::numeric_limits<T>::lowest()) - 1.0 &&
+                       v < static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+            } else {
+                fits = std::fabs(v) <= static_cast<double>(std::numeric_limits<T>::max());
+            }
+        } else if constexpr (std::is_integral_v<T>) {
+            if (j.is_number_unsigned()) {
+                fits = std::in_range<T>(j.get<uint64_t>());
+            } else if (j.is_number_integer()) {
+                fits = std::in_range<T>(j.get<int64_t>());
+            }
+        }
+        if (!fits) {
+            throw nlohmann::json::out_of_range::create(406, "number out of the element's range", &j);
+        }
+    }
+}
+
 template <class T>
 T ElementFromJson(const nlohmann::json& j) {
     if constexpr (IsObservableModelPtr<T>::value) {
@@ -142,6 +174,7 @@ T ElementFromJson(const nlohmann::json& j) {
         j.get_to(*model);
         return model;
     } else {
+        ExpectNumberFits<T>(j);
         return j.get<T>();
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace stompix {
 namespace {
@@ -70,6 +71,16 @@ TEST(ObservableList, JsonHoldsTheListField) {
     EXPECT_FALSE(detail::ReadJsonInto("{\"_list\":3}", back));
     EXPECT_FALSE(detail::ReadJsonInto("{\"_list\":[\"x\"]}", back));
     EXPECT_FALSE(detail::ReadJsonInto("[1]", back));
+    // A number past the element's range does not fit (converting it would be undefined or wrap).
+    for (const char* text : {"{\"_list\":[2147483648.0]}", "{\"_list\":[-1e300]}", "{\"_list\":[4294967298]}",
+                             "{\"_list\":[18446744073709551615]}"}) {
+        EXPECT_FALSE(detail::ReadJsonInto(text, back)) << text;
+    }
+    ASSERT_TRUE(detail::ReadJsonInto("{\"_list\":[2147483647,-2147483648,-2147483648.5]}", back));
+    EXPECT_EQ(back.Items(), (std::vector<int>{2147483647, -2147483648, -2147483648}));
+    ObservableList<float> floats;
+    EXPECT_FALSE(detail::ReadJsonInto("{\"_list\":[1e39]}", floats));
+    ASSERT_TRUE(detail::ReadJsonInto("{\"_list\":[9223372036854775807,0.5]}", floats));
 }
 
 TEST(ObservableDict, JsonKeepsParallelArraysInInsertionOrder) {
