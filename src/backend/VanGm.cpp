@@ -191,19 +191,10 @@ platform::Routine VanGm::InitializeRoutine() {
     Log.Debug("Received initialization response.");
 
     bool accepted = false;
+    InitializeAnswer answer;
     if (request->ResponseCode() == 200) {
-        accepted = VanGmHelper::GetServerResult(request->Body(), _parameters);
-    }
-    std::optional<int64_t> playerId;
-    if (accepted) {
-        if (auto it = _parameters.find("playerId"); it != _parameters.end()) {
-            playerId = VanGmHelper::ToInt64(*it);
-        }
-        if (!playerId) {
-            // Without a player id nothing can be sent; the answer counts as a failed attempt.
-            Log.Error("Initialization response holds no integer \"playerId\"");
-            accepted = false;
-        }
+        accepted = ReadInitializeAnswer(request->Body(), answer);
+        _parameters = std::move(answer.parameters);
     }
     if (!accepted) {
         Log.Error("Initialization FAILED!\nresponseCode: " + std::to_string(request->ResponseCode()) +
@@ -212,17 +203,51 @@ platform::Routine VanGm::InitializeRoutine() {
         co_return;
     }
 
-    _playerId = *playerId;
-    if (auto it = _parameters.find("abTestId"); it != _parameters.end()) {
-        config->SetAbTestId(VanGmHelper::ToInt32(*it).value_or(0));
-        const auto group = _parameters.find("abTestGroup");
-        config->SetAbTestGroup(group != _parameters.end() ? VanGmHelper::ToInt32(*group).value_or(0) : 0);
+    _playerId = answer.playerId;
+    if (answer.abTestId) {
+        config->SetAbTestId(*answer.abTestId);
+        config->SetAbTestGroup(answer.abTestGroup);
     }
     if (advertisingIdSent) {
         config->SetIsAdvertisingIdUpdated(true);
     }
+    if (answer.gameSettings) {
+        _gameSettings.CopyFrom(*answer.gameSettings);
+    } else {
+        Log.Error("Initialization response holds no readable \"gameSettings\"; the local game settings stay");
+    }
+    if (answer.serverTimeMs) {
+        SetServerTime(DateTimeExtensions::FromUnixTimestamp(*answer.serverTimeMs));
+    }
+    Initialized.Invoke(_parameters, _gameSettings);
+    SetStatus(Status::Initialized);
+    Log.Debug("Initialization to GM server completed! PlayerId: " + std::to_string(_playerId),
+              "InitializeRoutine");
+}
+
+bool VanGm::ReadInitializeAnswer(std::string_view body, InitializeAnswer& answer) {
+    answer = InitializeAnswer{};
+    if (!VanGmHelper::GetServerResult(body, answer.parameters)) {
+        return false;
+    }
+    const nlohmann::json& parameters = answer.parameters;
+    std::optional<int64_t> playerId;
+    if (auto it = parameters.find("playerId"); it != parameters.end()) {
+        playerId = VanGmHelper::ToInt64(*it);
+    }
+    if (!playerId) {
+        // Without a player id nothing can be sent; the answer counts as a failed attempt.
+        Log.Error("Initialization response holds no integer \"playerId\"");
+        return false;
+    }
+    answer.playerId = *playerId;
+    if (auto it = parameters.find("abTestId"); it != parameters.end()) {
+        answer.abTestId = VanGmHelper::ToInt32(*it).value_or(0);
+        const auto group = parameters.find("abTestGroup");
+        answer.abTestGroup = group != parameters.end() ? VanGmHelper::ToInt32(*group).value_or(0) : 0;
+    }
     nlohmann::json serverSettings;
-    if (auto it = _parameters.find(GameSettingsKey); it != _parameters.end()) {
+    if (auto it = parameters.find(GameSettingsKey); it != parameters.end()) {
         if (it->is_string()) {
             auto parsed = platform::Json::Parse(it->get<std::string>());
             if (parsed && parsed->is_object()) {
@@ -233,19 +258,12 @@ platform::Routine VanGm::InitializeRoutine() {
         }
     }
     if (serverSettings.is_object()) {
-        _gameSettings.CopyFrom(VanGmGameSettings::FromJson(serverSettings));
-    } else {
-        Log.Error("Initialization response holds no readable \"gameSettings\"; the local game settings stay");
+        answer.gameSettings = VanGmGameSettings::FromJson(serverSettings);
     }
-    if (auto it = _parameters.find(ServerTimeKey); it != _parameters.end()) {
-        if (auto ms = VanGmHelper::ToInt64(*it)) {
-            SetServerTime(DateTimeExtensions::FromUnixTimestamp(*ms));
-        }
+    if (auto it = parameters.find(ServerTimeKey); it != parameters.end()) {
+        answer.serverTimeMs = VanGmHelper::ToInt64(*it);
     }
-    Initialized.Invoke(_parameters, _gameSettings);
-    SetStatus(Status::Initialized);
-    Log.Debug("Initialization to GM server completed! PlayerId: " + std::to_string(_playerId),
-              "InitializeRoutine");
+    return true;
 }
 
 void VanGm::OnInitializationFailed() {

@@ -19,7 +19,9 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vantor {
 
@@ -117,6 +119,26 @@ public:
     static void Initialize(std::shared_ptr<VanGmConfig> config);
     /// The handshake routine (derived key "VanGm<InitializeRoutine>").
     static platform::Routine InitializeRoutine();
+
+    /// What the client takes from an initialize answer.
+    struct InitializeAnswer {
+        /// The answer's object (null when the body is not a JSON object).
+        nlohmann::json parameters;
+        int64_t playerId = 0;
+        /// "abTestId" as a 32-bit integer (0 when it reads as none); absent without the key.
+        std::optional<int32_t> abTestId;
+        /// "abTestGroup" (0 when missing or unreadable); meaningful only with abTestId.
+        int32_t abTestGroup = 0;
+        /// The server's copy of the game settings: "gameSettings" as an object or as the JSON text
+        /// of one; absent when missing or unreadable.
+        std::optional<VanGmGameSettings> gameSettings;
+        /// "serverTime" in milliseconds since 1970-01-01 UTC, when it is an integer.
+        std::optional<int64_t> serverTimeMs;
+    };
+    /// Reads the body of an initialize answer with HTTP status 200. True when it is accepted: a
+    /// success envelope (VanGmHelper::GetServerResult) with an integer "playerId"; otherwise the
+    /// reason is logged and `answer` holds what was read. Reads outside input: never throws.
+    static bool ReadInitializeAnswer(std::string_view body, InitializeAnswer& answer);
     /// Marks the failure, schedules Initialize(Config) after 10 s of real time, sets Failed.
     static void OnInitializationFailed();
 
