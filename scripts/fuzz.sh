@@ -24,20 +24,8 @@ parallel="${STOMPIX_FUZZ_JOBS:-1}"
 jobs="${STOMPIX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 dir="$root/build-fuzz"
 
-# The project's packages, then the compiler, libFuzzer's runtime and the symbolizer.
-bash "$root/scripts/setup.sh"
-missing=()
-for p in clang-16 libclang-rt-16-dev llvm-16; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then missing+=("$p"); fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "fuzz: installing ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# The project's packages, and the compiler, libFuzzer's runtime and the symbolizer.
+bash "$root/scripts/setup.sh" clang-16 libclang-rt-16-dev llvm-16
 
 gen=()
 if command -v ninja >/dev/null 2>&1; then gen=(-G Ninja); fi

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages from scripts/packages.txt that are not installed yet.
+# Installs the Debian packages from scripts/packages.txt, and those named on the command line
+# (what one script alone needs, such as fuzz.sh's compiler), that are not installed yet.
 # Idempotent: does nothing when everything is present.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+wanted+=("$@")
 missing=()
 for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
