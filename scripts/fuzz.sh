@@ -67,7 +67,12 @@ dictionary() {
 
 run() {
   local t="$1" seeds="$root/fuzz/corpus/$1" found="$dir/corpus/$1" log="$dir/logs/$1.log"
-  mkdir -p "$found"
+  mkdir -p "$found" "$seeds"
+  # Files of the source tree that seed the target too (the content file as the game has it).
+  local seed
+  while read -r seed; do
+    if [ -n "$seed" ]; then cp "$seed" "$found/source-$(basename "$seed")"; fi
+  done < "$dir/fuzz/fuzz_$t.seeds"
   local status=0
   # shellcheck disable=SC2046
   (cd "$work" && "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
@@ -80,8 +85,19 @@ run() {
     printf '%-22s %12s runs, CRASH (exit %s): see %s\n' "$t" "${runs:-?}" "$status" "$log"
   fi
   if [ "$merge" -eq 1 ] && [ "$status" -eq 0 ]; then
-    "$dir/fuzz/fuzz_$t" -merge=1 "$seeds" "$found" >>"$log" 2>&1
-    echo "  merged into fuzz/corpus/$t: $(ls "$seeds" | wc -l) files"
+    # Merged against the seeds and the source tree's files, so that only what neither reaches is
+    # added, and no copy of a source file.
+    local base="$work/merge-$t" added=0 file
+    mkdir -p "$base"
+    cp -r "$seeds/." "$base/"
+    cp "$found"/source-* "$base/" 2>/dev/null || true
+    local before
+    before="$(ls "$base")"
+    "$dir/fuzz/fuzz_$t" -merge=1 "$base" "$found" >>"$log" 2>&1
+    for file in "$base"/*; do
+      if ! grep -qxF "$(basename "$file")" <<<"$before"; then cp "$file" "$seeds/"; added=$((added + 1)); fi
+    done
+    echo "  merged into fuzz/corpus/$t: $added new files"
   fi
   return "$status"
 }
