@@ -18,7 +18,8 @@ if [ "${1:-}" = "--merge" ]; then merge=1; shift; fi
 seconds="${1:-60}"
 if [ $# -gt 0 ]; then shift; fi
 case "$seconds" in
-  ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2 ;;
+  # libFuzzer reads -max_total_time=0 as "no limit".
+  ''|*[!0-9]*|0*) echo "fuzz.sh: SECONDS must be a whole number above 0, not '$seconds'" >&2; exit 2 ;;
 esac
 parallel="${STOMPIX_FUZZ_JOBS:-1}"
 jobs="${STOMPIX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
