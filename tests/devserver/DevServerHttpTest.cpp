@@ -2,6 +2,7 @@
 #include "DevServerFixture.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <curl/curl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace gmdev {
 namespace {
@@ -180,6 +182,42 @@ TEST_F(DevServerHttp, GarbageOnTheWireIsAnsweredAndServingGoesOn) {
     RawSend(Server().Port(), "POST /tracker/initialize HTTP/1.1\r\nHost: x\r\nContent-Type: "
                              "application/x-www-form-urlencoded\r\nContent-Length: 500\r\n\r\nclientApi");
     EXPECT_EQ(PostJson("initialize", InitializeForm("device-a"))["playerId"], 1);
+}
+
+TEST_F(DevServerHttp, SilentConnectionsAreClosedAndCannotKeepARequestWaiting) {
+    StartServer(false, [](DevServerOptions& options) { options.headerTimeoutMs = 400; });
+    const int port = Server().Port();
+    // Hundreds of connections that say nothing, and some that stop halfway through a header.
+    std::vector<int> silent;
+    for (int i = 0; i < 300; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        if (i % 10 == 0) {
+            const std::string part = "POST /tracker/initialize HTTP/1.1\r\nHost: x\r\n";
+            send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+        }
+        silent.push_back(fd);
+    }
+    // A real request still gets its answer, within a few header time-outs rather than the
+    // threads' turns through every silent connection.
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(PostJson("initialize", InitializeForm("device-a"))["playerId"], 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    // Every silent connection is closed by the server (it reads as ended, not as timed out).
+    int closed = 0;
+    for (const int fd : silent) {
+        timeval wait{10, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char byte = 0;
+        const ssize_t n = recv(fd, &byte, 1, 0);
+        closed += n == 0 || (n > 0 && byte == 'H') ? 1 : 0; // a closed one, or one answered with a 4xx
+        close(fd);
+    }
+    EXPECT_EQ(closed, 300);
 }
 
 struct CurlAnswer {

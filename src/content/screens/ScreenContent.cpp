@@ -6,6 +6,9 @@
 #include "platform/log/Log.h"
 #include "platform/ui/SpriteLibrary.h"
 
+#include <cmath>
+#include <sstream>
+
 namespace stompix {
 namespace {
 
@@ -76,7 +79,21 @@ public:
             FailWith(r.Error());
             return fallback;
         }
+        // Every number here becomes a float of a layout: one past its range is no layout at all.
+        if (!std::isfinite(static_cast<float>(*r))) {
+            Fail(path, "expected a finite number, found " + Text(*r));
+            return fallback;
+        }
         return *r;
+    }
+    /// A length, a font size or a width: finite and 0 or more.
+    float Length(const std::string& path, float fallback = 0) {
+        const double v = Number(path, fallback);
+        if (!Failed() && v < 0) {
+            Fail(path, "expected a length of 0 or more, found " + Text(v));
+            return fallback;
+        }
+        return static_cast<float>(v);
     }
     int Int(const std::string& path, int fallback = 0) {
         auto r = platform::Json::GetInt(_root, path);
@@ -100,7 +117,22 @@ public:
             Fail(path, v ? "expected array of 2 numbers" : "missing");
             return fallback;
         }
-        return {(*v)[0].get<float>(), (*v)[1].get<float>()};
+        const platform::Vec2 out{(*v)[0].get<float>(), (*v)[1].get<float>()};
+        if (!std::isfinite(out.x) || !std::isfinite(out.y)) {
+            Fail(path, "expected array of 2 finite numbers, found " + platform::Json::Serialize(*v));
+            return fallback;
+        }
+        return out;
+    }
+    /// A size: two finite numbers of 0 or more.
+    platform::Vec2 Size(const std::string& path) {
+        const platform::Vec2 v = Vec2(path);
+        if (!Failed() && (v.x < 0 || v.y < 0)) {
+            Fail(path, "expected a size of 2 numbers of 0 or more, found " +
+                           platform::Json::Serialize(*Find(path)));
+            return platform::Vec2(0);
+        }
+        return v;
     }
     platform::Color Color(const std::string& path) {
         const std::string text = String(path, "#FFFFFF");
@@ -112,6 +144,12 @@ public:
     }
 
 private:
+    static std::string Text(double v) {
+        std::ostringstream out;
+        out << v;
+        return out.str();
+    }
+
     std::string _file;
     const json& _root;
     std::string _prefix;
@@ -166,7 +204,7 @@ void ReadSprite(Reader& r, const std::string& path, const std::string& name, pla
     }
     if (r.Has(Join(path, "outline"))) {
         s.outline = r.Color(Join(path, "outline"));
-        s.outlineWidth = static_cast<float>(r.Number(Join(path, "outlineWidth"), 4));
+        s.outlineWidth = r.Length(Join(path, "outlineWidth"), 4);
     }
     if (r.Has(Join(path, "glyph"))) {
         s.glyph = r.String(Join(path, "glyph"));
@@ -174,7 +212,7 @@ void ReadSprite(Reader& r, const std::string& path, const std::string& name, pla
             r.Has(Join(path, "glyphColor")) ? r.Color(Join(path, "glyphColor")) : platform::Color(0, 0, 0, 1);
     }
     if (r.Has(Join(path, "size"))) {
-        s.size = r.Vec2(Join(path, "size"));
+        s.size = r.Size(Join(path, "size"));
     }
 }
 
@@ -292,7 +330,10 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
     }
     Reader r("layout.json", doc);
     if (r.Has("referenceResolution")) {
-        _referenceResolution = r.Vec2("referenceResolution", {1125, 2436});
+        _referenceResolution = r.Size("referenceResolution");
+        if (!r.Failed() && (_referenceResolution.x <= 0 || _referenceResolution.y <= 0)) {
+            r.Fail("referenceResolution", "expected a width and a height above 0");
+        }
     }
     _screenMatch = platform::ScreenMatchMode::MatchWidthOrHeight;
     if (r.Has("screenMatch")) {
@@ -338,7 +379,7 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
                 e.pos = er.Vec2("pos");
             }
             if (er.Has("size")) {
-                e.size = er.Vec2("size");
+                e.size = er.Size("size");
             }
             if (er.Has("scale")) {
                 e.scale = static_cast<float>(er.Number("scale"));
@@ -360,7 +401,7 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
                 e.textColor = er.Color("textColor");
             }
             if (er.Has("fontSize")) {
-                e.fontSize = static_cast<float>(er.Number("fontSize"));
+                e.fontSize = er.Length("fontSize");
             }
             if (er.Has("align")) {
                 const std::string align = er.String("align");
@@ -376,7 +417,7 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
                 e.autoSize = er.Bool("autoSize");
             }
             if (er.Has("minFontSize")) {
-                e.minFontSize = static_cast<float>(er.Number("minFontSize"));
+                e.minFontSize = er.Length("minFontSize");
             }
             if (er.Has("raycast")) {
                 e.raycast = er.Bool("raycast");

@@ -125,6 +125,22 @@ TEST_F(ScreenContentTest, AWrongFileNamesTheFileThePathAndWhatWasExpected) {
         {"layout.json", R"({"elements": {"x": {"align": "Middle"}}})",
          "layout.json: elements.x.align: expected a text anchor"},
         {"layout.json", "{\"elements\": ", "layout.json: "},
+        // Sizes no screen can have: the game would sit on the screen for ever.
+        {"layout.json", R"({"elements": {"gameOver.claim": {"size": [-1, 80]}}})",
+         "layout.json: elements.gameOver.claim.size: expected a size of 2 numbers of 0 or more, found "
+         "[-1,80]"},
+        {"layout.json", R"({"elements": {"gameOver.claim": {"size": [1e308, 80]}}})",
+         "layout.json: elements.gameOver.claim.size: expected array of 2 finite numbers, found [1e+308,80]"},
+        {"layout.json", R"({"elements": {"x": {"pos": [0, -1e39]}}})",
+         "layout.json: elements.x.pos: expected array of 2 finite numbers"},
+        {"layout.json", R"({"elements": {"x": {"fontSize": -3}}})",
+         "layout.json: elements.x.fontSize: expected a length of 0 or more, found -3"},
+        {"layout.json", R"({"elements": {"x": {"scale": 1e300}}})",
+         "layout.json: elements.x.scale: expected a finite number, found 1e+300"},
+        {"layout.json", R"({"referenceResolution": [0, 2436], "elements": {}})",
+         "layout.json: referenceResolution: expected a width and a height above 0"},
+        {"sprites.json", R"({"sprites": {"coin": {"size": [10, -10]}}})",
+         "sprites.json: sprites.coin.size: expected a size of 2 numbers of 0 or more"},
     };
     for (const Case& c : cases) {
         ScreenContent content;

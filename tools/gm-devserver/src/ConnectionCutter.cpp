@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <functional>
 #include <netdb.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -28,9 +29,10 @@ bool ReadEndpoint(const sockaddr_storage& storage, socklen_t length, Endpoint& o
     return true;
 }
 
-// Shuts down every connected socket of the process whose endpoints `matches` accepts; returns how
-// many it shut down.
-int ForEachConnection(const std::function<bool(const Endpoint& local, const Endpoint& peer)>& matches) {
+// Shuts down every connected socket of the process whose endpoints (and whether received bytes
+// wait unread in it) `matches` accepts; returns how many it shut down.
+int ForEachConnection(
+    const std::function<bool(const Endpoint& local, const Endpoint& peer, bool unread)>& matches) {
     DIR* dir = opendir("/proc/self/fd");
     if (dir == nullptr) {
         return 0;
@@ -59,7 +61,9 @@ int ForEachConnection(const std::function<bool(const Endpoint& local, const Endp
             !ReadEndpoint(localStorage, localLength, local) || !ReadEndpoint(peerStorage, peerLength, peer)) {
             continue;
         }
-        if (matches(local, peer) && shutdown(static_cast<int>(fd), SHUT_RDWR) == 0) {
+        int waiting = 0;
+        const bool unread = ioctl(static_cast<int>(fd), FIONREAD, &waiting) == 0 && waiting > 0;
+        if (matches(local, peer, unread) && shutdown(static_cast<int>(fd), SHUT_RDWR) == 0) {
             ++cut;
         }
     }
@@ -69,16 +73,25 @@ int ForEachConnection(const std::function<bool(const Endpoint& local, const Endp
 
 } // namespace
 
+int ConnectionCutter::CutWhere(
+    const std::string& localAddress, int localPort,
+    const std::function<bool(const std::string& peerAddress, int peerPort, bool unread)>& decide) {
+    return ForEachConnection([&](const Endpoint& local, const Endpoint& peer, bool unread) {
+        return local.port == localPort && (localAddress.empty() || local.address == localAddress) &&
+               decide(peer.address, peer.port, unread);
+    });
+}
+
 bool ConnectionCutter::Cut(const std::string& localAddress, int localPort, const std::string& peerAddress,
                            int peerPort) {
-    return ForEachConnection([&](const Endpoint& local, const Endpoint& peer) {
+    return ForEachConnection([&](const Endpoint& local, const Endpoint& peer, bool) {
                return local.port == localPort && peer.port == peerPort && local.address == localAddress &&
                       peer.address == peerAddress;
            }) > 0;
 }
 
 int ConnectionCutter::CutAll(const std::string& localAddress, int localPort) {
-    return ForEachConnection([&](const Endpoint& local, const Endpoint&) {
+    return ForEachConnection([&](const Endpoint& local, const Endpoint&, bool) {
         return local.port == localPort && (localAddress.empty() || local.address == localAddress);
     });
 }

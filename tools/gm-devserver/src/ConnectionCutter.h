@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace gmdev {
@@ -19,6 +20,13 @@ public:
     // `localAddress`, or any address when it is empty); returns how many were cut. Listening
     // sockets and outgoing connections are left alone.
     static int CutAll(const std::string& localAddress, int localPort);
+
+    // Offers every accepted connection on local port `localPort` (local address as for CutAll) to
+    // `decide` with its peer's address and port and whether bytes it sent wait unread, and cuts
+    // those it returns true for; returns how many were cut.
+    static int
+    CutWhere(const std::string& localAddress, int localPort,
+             const std::function<bool(const std::string& peerAddress, int peerPort, bool unread)>& decide);
 };
 
 } // namespace gmdev

@@ -46,23 +46,21 @@ bool IsLoopbackOrigin(std::string_view origin) {
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
-void AllowLoopbackOrigins(httplib::Server& server) {
-    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        const std::string origin = request.get_header_value("Origin");
-        if (!IsLoopbackOrigin(origin)) {
-            return httplib::Server::HandlerResponse::Unhandled;
-        }
-        response.set_header("Access-Control-Allow-Origin", origin);
-        response.set_header("Vary", "Origin");
-        if (request.method != "OPTIONS" || !request.has_header("Access-Control-Request-Method")) {
-            return httplib::Server::HandlerResponse::Unhandled;
-        }
-        response.status = 204;
-        response.set_header("Access-Control-Allow-Methods", "POST");
-        response.set_header("Access-Control-Allow-Headers", "Content-Type");
-        response.set_header("Access-Control-Max-Age", "600");
-        return httplib::Server::HandlerResponse::Handled;
-    });
+bool AnswerLoopbackOrigins(const httplib::Request& request, httplib::Response& response) {
+    const std::string origin = request.get_header_value("Origin");
+    if (!IsLoopbackOrigin(origin)) {
+        return false;
+    }
+    response.set_header("Access-Control-Allow-Origin", origin);
+    response.set_header("Vary", "Origin");
+    if (request.method != "OPTIONS" || !request.has_header("Access-Control-Request-Method")) {
+        return false;
+    }
+    response.status = 204;
+    response.set_header("Access-Control-Allow-Methods", "POST");
+    response.set_header("Access-Control-Allow-Headers", "Content-Type");
+    response.set_header("Access-Control-Max-Age", "600");
+    return true;
 }
 
 } // namespace gmdev

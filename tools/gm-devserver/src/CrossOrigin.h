@@ -7,16 +7,18 @@
 #include <string_view>
 
 namespace httplib {
-class Server;
-}
+struct Request;
+struct Response;
+} // namespace httplib
 
 namespace gmdev {
 
 /// True for "http://127.0.0.1:8080", "https://localhost", "http://[::1]:9000" and the like.
 bool IsLoopbackOrigin(std::string_view origin);
 
-/// Answers preflights from loopback origins (204, POST with Content-Type, cached for ten
-/// minutes) before any route sees them, and adds the origin to every answer to one.
-void AllowLoopbackOrigins(httplib::Server& server);
+/// What the server's pre-routing step does for origins: answers preflights from loopback origins
+/// (204, POST with Content-Type, cached for ten minutes) before any route sees them (true), and
+/// adds the origin to every answer to one.
+bool AnswerLoopbackOrigins(const httplib::Request& request, httplib::Response& response);
 
 } // namespace gmdev

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <httplib.h>
+#include <map>
 #include <mutex>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
@@ -93,6 +94,58 @@ struct DevServer::Impl {
     std::condition_variable stopSignal;
     bool stopping = false;
     std::mutex logMutex;
+
+    // Connections by "peer address|peer port": since when each waits for a request header, and
+    // whether a request of it is being handled.
+    struct Watched {
+        std::chrono::steady_clock::time_point since;
+        bool busy = false;
+    };
+    std::mutex watchMutex;
+    std::map<std::string, Watched> watched;
+    std::thread watchdog;
+
+    static std::string ConnectionKey(const std::string& address, int port) {
+        return address + "|" + std::to_string(port);
+    }
+    void RequestBegins(const httplib::Request& request) {
+        std::lock_guard lock(watchMutex);
+        Watched& w = watched[ConnectionKey(request.remote_addr, request.remote_port)];
+        w.busy = true;
+    }
+    void AnswerSent(const httplib::Request& request) {
+        std::lock_guard lock(watchMutex);
+        watched[ConnectionKey(request.remote_addr, request.remote_port)] = {std::chrono::steady_clock::now(),
+                                                                            false};
+    }
+    // Cuts the connections that have waited longer than the header time-out for a request header.
+    // One whose bytes wait unread is queued for a serving thread, not silent: it stays.
+    void CutSilentConnections(const std::string& localAddress, int localPort) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto limit = std::chrono::milliseconds(options.headerTimeoutMs);
+        std::lock_guard lock(watchMutex);
+        std::map<std::string, Watched> open;
+        ConnectionCutter::CutWhere(
+            localAddress, localPort, [&](const std::string& address, int port, bool unread) {
+                const std::string key = ConnectionKey(address, port);
+                const auto known = watched.find(key);
+                const Watched w = known == watched.end() ? Watched{now, false} : known->second;
+                const bool cut = !w.busy && !unread && now - w.since > limit;
+                if (!cut) {
+                    open[key] = w;
+                }
+                return cut;
+            });
+        watched = std::move(open); // closed and cut connections are forgotten
+    }
+    void WatchConnections(std::string localAddress, int localPort) {
+        std::unique_lock lock(stopMutex);
+        while (!stopSignal.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; })) {
+            lock.unlock();
+            CutSilentConnections(localAddress, localPort);
+            lock.lock();
+        }
+    }
 
     // The store once the first Start opened it; it stays open (and at the same address) for the
     // life of the server, so it may be used without holding the state lock.
@@ -325,7 +378,14 @@ bool DevServer::Start(std::string& error) {
         const int on = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
-    AllowLoopbackOrigins(server); // pages on this machine (the browser build) may call it
+    server.set_pre_routing_handler([&impl](const httplib::Request& request, httplib::Response& response) {
+        impl.RequestBegins(request);
+        // Pages on this machine (the browser build) may call the server.
+        return AnswerLoopbackOrigins(request, response) ? httplib::Server::HandlerResponse::Handled
+                                                        : httplib::Server::HandlerResponse::Unhandled;
+    });
+    server.set_logger(
+        [&impl](const httplib::Request& request, const httplib::Response&) { impl.AnswerSent(request); });
     server.Post(
         ".*", [&impl](const httplib::Request& request, httplib::Response& response,
                       const httplib::ContentReader& reader) { impl.HandlePost(request, response, reader); });
@@ -375,6 +435,13 @@ bool DevServer::Start(std::string& error) {
         server.listen_after_bind();
         impl.listenEnded = true;
     });
+    {
+        std::lock_guard lock(impl.watchMutex);
+        impl.watched.clear();
+    }
+    impl.watchdog = std::thread([&impl, local = IsWildcard(address) ? std::string() : address, port] {
+        impl.WatchConnections(local, port);
+    });
     // The library ignores a stop that comes before its accept loop has begun; wait for the loop
     // so that Stop always works (it begins within microseconds).
     while (!server.is_running() && !impl.listenEnded) {
@@ -382,6 +449,12 @@ bool DevServer::Start(std::string& error) {
     }
     if (!server.is_running()) {
         impl.thread.join();
+        {
+            std::lock_guard stop(impl.stopMutex);
+            impl.stopping = true;
+        }
+        impl.stopSignal.notify_all();
+        impl.watchdog.join();
         error = "the server stopped as soon as it started on " + address + ":" + std::to_string(port);
         return false;
     }
@@ -422,6 +495,9 @@ void DevServer::Stop() {
     ConnectionCutter::CutAll(IsWildcard(address) ? std::string() : address, port);
     if (impl.thread.joinable()) {
         impl.thread.join();
+    }
+    if (impl.watchdog.joinable()) {
+        impl.watchdog.join();
     }
     std::lock_guard lock(impl.stateMutex);
     impl.server.reset();

@@ -31,6 +31,11 @@ struct DevServerOptions {
     std::vector<Fault> faults;
     // Bodies larger than this are refused with HTTP 413.
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
+    // A connection that has not sent a whole request header within this long of being accepted,
+    // or of its last answer, is closed: a crowd of silent or dribbling connections cannot hold the
+    // serving threads away from real requests. A request being handled (a delay fault included)
+    // is never cut.
+    int headerTimeoutMs = 5000;
     // The server clock in milliseconds since 1970-01-01 UTC; the system clock when empty. Sent as
     // "serverTime" and used for every stored time stamp.
     std::function<std::int64_t()> clock;
