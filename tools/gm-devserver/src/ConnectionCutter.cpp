@@ -73,6 +73,37 @@ int ForEachConnection(
 
 } // namespace
 
+bool ConnectionCutter::RaiseListenBacklog(int localPort, int backlog) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return false;
+    }
+    const int ownFd = dirfd(dir);
+    bool raised = false;
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == ownFd) {
+            continue;
+        }
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_storage storage{};
+        socklen_t length = sizeof storage;
+        Endpoint local;
+        if (getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 ||
+            !listening ||
+            getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&storage), &length) != 0 ||
+            !ReadEndpoint(storage, length, local) || local.port != localPort) {
+            continue;
+        }
+        // listen() again on a listening socket only changes its queue's length.
+        raised = listen(static_cast<int>(fd), backlog) == 0 || raised;
+    }
+    closedir(dir);
+    return raised;
+}
+
 int ConnectionCutter::CutWhere(
     const std::string& localAddress, int localPort,
     const std::function<bool(const std::string& peerAddress, int peerPort, bool unread)>& decide) {

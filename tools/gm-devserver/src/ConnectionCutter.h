@@ -21,6 +21,11 @@ public:
     // sockets and outgoing connections are left alone.
     static int CutAll(const std::string& localAddress, int localPort);
 
+    // Lets the listening socket on `localPort` queue up to `backlog` connections that are not
+    // accepted yet (the HTTP library asks for 5, so a crowd of connections would wait in the
+    // kernel, out of sight of the header time-out). Returns whether it was found.
+    static bool RaiseListenBacklog(int localPort, int backlog);
+
     // Offers every accepted connection on local port `localPort` (local address as for CutAll) to
     // `decide` with its peer's address and port and whether bytes it sent wait unread, and cuts
     // those it returns true for; returns how many were cut.

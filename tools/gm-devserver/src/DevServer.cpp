@@ -426,6 +426,8 @@ bool DevServer::Start(std::string& error) {
                 " (the port is in use or not permitted)";
         return false;
     }
+    // Connections are accepted at once, so that the header time-out sees every one of them.
+    ConnectionCutter::RaiseListenBacklog(port, SOMAXCONN);
     {
         std::lock_guard stop(impl.stopMutex);
         impl.stopping = false;
