@@ -436,29 +436,37 @@ TEST_F(PrefsStoreTest, AValueThatDoesNotFitItsKindReadsAsAbsentAndIsReportedOnce
     }
 }
 
-TEST_F(PrefsStoreTest, AfterSQLiteEndsATransactionByItselfNoWriteOfTheScopeLands) {
+TEST_F(PrefsStoreTest, AWriteRefusedInAScopeFailsTheScopeAndNoWriteOfItLands) {
     auto store = Open();
     store->SetInt("kept", 1);
-    // A write of "poison" makes SQLite roll back the whole open transaction.
-    Sql(File(), "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
-                "BEGIN SELECT RAISE(ROLLBACK, 'refused'); END");
-    {
-        testsupport::LogCapture log;
-        PrefsStore::Transaction transaction(*store);
-        EXPECT_TRUE(store->SetInt("coins", 100));
-        EXPECT_FALSE(store->SetInt("poison", 1));
-        // These would commit on their own now: they are refused instead.
-        EXPECT_FALSE(store->SetInt("level", 4));
-        EXPECT_FALSE(store->DeleteKey("kept"));
-        EXPECT_FALSE(store->DeleteAll());
-        EXPECT_FALSE(transaction.Commit());
-        EXPECT_EQ(log.Count("refused"), 1);
+    // ABORT fails only the statement and leaves the transaction open; ROLLBACK makes SQLite end
+    // the whole transaction by itself, so a later write would commit on its own.
+    for (const std::string raise : {"ABORT", "ROLLBACK"}) {
+        SCOPED_TRACE(raise);
+        Sql(File(), ("DROP TRIGGER IF EXISTS poison; CREATE TRIGGER poison BEFORE INSERT ON prefs "
+                     "WHEN NEW.key = 'poison' BEGIN SELECT RAISE(" +
+                     raise + ", 'refused'); END")
+                        .c_str());
+        {
+            testsupport::LogCapture log;
+            PrefsStore::Transaction transaction(*store);
+            EXPECT_TRUE(store->SetInt("coins", 100));
+            EXPECT_FALSE(store->SetInt("poison", 1));
+            // The scope has failed: what follows could not land with it (after ROLLBACK it would
+            // even commit on its own), so it is refused.
+            EXPECT_FALSE(store->SetInt("level", 4));
+            EXPECT_FALSE(store->DeleteKey("kept"));
+            EXPECT_FALSE(store->DeleteAll());
+            EXPECT_FALSE(transaction.Commit());
+            EXPECT_EQ(log.Count("refused"), 1);
+        }
+        auto device = Open();
+        EXPECT_FALSE(device->HasKey("coins"));
+        EXPECT_FALSE(device->HasKey("level"));
+        EXPECT_EQ(device->GetInt("kept"), 1);
+        // Outside a scope the store writes again.
+        EXPECT_TRUE(store->SetInt("level", 5));
+        EXPECT_EQ(Open()->GetInt("level"), 5);
+        EXPECT_TRUE(store->DeleteKey("level"));
     }
-    auto device = Open();
-    EXPECT_FALSE(device->HasKey("coins"));
-    EXPECT_FALSE(device->HasKey("level"));
-    EXPECT_EQ(device->GetInt("kept"), 1);
-    // Outside a scope the store writes again.
-    EXPECT_TRUE(store->SetInt("level", 5));
-    EXPECT_EQ(Open()->GetInt("level"), 5);
 }
