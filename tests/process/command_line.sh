@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's command line refuses what it cannot take with exit code 2 and a reason, before it
 # touches any data folder: numbers that are not plain decimal digits in their range, an empty
-# folder name, a value on a switch.
+# folder name, a value on a switch. A run against a backend says that it plays in real time.
 # Usage: command_line.sh STOMPIX
 set -uo pipefail
 stompix="$1"
@@ -32,5 +32,13 @@ expect_refused 'disallowed flag override' --headless=3
 # A leading zero is still decimal: 010 is ten levels, not eight.
 "$stompix" --headless --frames 2 --levels 010 --data-dir "$work/data" >/dev/null 2>&1 ||
     { echo "command line: --levels 010 refused" >&2; failures=$((failures + 1)); }
+# Headless play against a backend runs on the wall clock, so that the backend's retry and report
+# timers agree with the network's time-outs, and says so. Nothing listens on the discard port.
+"$stompix" --headless --frames 2 --backend-url http://127.0.0.1:9/tracker --data-dir "$work/net" \
+    >/dev/null 2>"$work/net.txt" ||
+    { echo "command line: a headless run against a backend failed" >&2; failures=$((failures + 1)); }
+grep -qF 'headless play against a backend runs in real time' "$work/net.txt" ||
+    { echo "command line: a headless run against a backend did not say it runs in real time" >&2
+      failures=$((failures + 1)); }
 [ "$failures" -eq 0 ] && echo "command line: every bad value refused"
 exit "$failures"
