@@ -28,6 +28,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "screens/GameOverPanel.h"
 #include "session/GameSession.h"
 #include "support/BulletClone.h"
 
@@ -168,14 +169,44 @@ struct BulletTimer {
     static inline std::map<const btCollisionObject*, State> states;
 };
 
+// Where a headless level spends its frames. Each phase's frames run through an instance of its
+// own (PhaseFrame<Fight> and so on), so an instruction profile (valgrind --tool=callgrind) splits
+// the level the same way.
+enum Phase { FaceOff, Fight, AfterFight, GameOver, PhaseCount };
+const char* const kPhaseNames[PhaseCount] = {"faceoff", "fight", "after_fight", "gameover"};
+template <Phase>
+[[gnu::noinline]] void PhaseFrame(Engine& engine, float dt) {
+    engine.Frame(dt);
+    benchmark::ClobberMemory(); // no tail call: the phase shows in profiles
+}
+void (*const kPhaseFrames[PhaseCount])(Engine&, float) = {PhaseFrame<FaceOff>, PhaseFrame<Fight>,
+                                                          PhaseFrame<AfterFight>, PhaseFrame<GameOver>};
+
+// The phase a frame starts in: before the challenge (level load, face-off), the fight, from its
+// end to the game-over screen, and the game-over screen until the next level.
+Phase PhaseOf(const HeadlessGame& game, const platform::GameObject* gameOver) {
+    if (gameOver && gameOver->ActiveInHierarchy()) {
+        return GameOver;
+    }
+    const stompix::MatchController* match = game.Match();
+    if (match && match->MatchEnded()) {
+        return AfterFight;
+    }
+    return game.Fighting() ? Fight : FaceOff;
+}
+
 void BM_HeadlessFight(benchmark::State& state) {
     double gameSeconds = 0, clockSeconds = 0, cpuSeconds = 0, fightSeconds = 0;
     Clock::duration wall{0}, slowWall{0};
+    Clock::duration phaseWall[PhaseCount] = {};
+    double phaseGame[PhaseCount] = {};
     BulletTimer::inside = Clock::duration{0};
     int levels = 0, won = 0;
     int64_t steps = 0;
     for (auto _ : state) {
         HeadlessGame game;
+        const auto* panel = game.engine.Scenes().FindObjectOfType<stompix::GameOverPanel>(true);
+        const platform::GameObject* gameOver = panel ? &panel->gameObject() : nullptr;
         const std::clock_t start = std::clock();
         const auto wallStart = Clock::now();
         const double gameStart = Time::TimeD();
@@ -185,10 +216,15 @@ void BM_HeadlessFight(benchmark::State& state) {
         for (int frame = 0; frame < 60 * 60 * 30 && game.bot->Reports().empty(); ++frame) {
             BulletTimer::Watch();
             const bool slow = Time::TimeScale() < 1.0f;
+            const Phase phase = PhaseOf(game, gameOver);
+            const double frameGame = Time::TimeD();
             const auto frameStart = Clock::now();
-            game.engine.Frame(frameTime);
+            kPhaseFrames[phase](game.engine, frameTime);
+            const auto frameWall = Clock::now() - frameStart;
+            phaseWall[phase] += frameWall;
+            phaseGame[phase] += Time::TimeD() - frameGame;
             if (slow) {
-                slowWall += Clock::now() - frameStart;
+                slowWall += frameWall;
             }
         }
         cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
@@ -210,6 +246,11 @@ void BM_HeadlessFight(benchmark::State& state) {
     // clock seconds are the simulated clock's, as a player would wait them.
     state.counters["game_s_per_cpu_s"] = cpuSeconds > 0 ? gameSeconds / cpuSeconds : 0;
     state.counters["clock_s_per_cpu_s"] = cpuSeconds > 0 ? clockSeconds / cpuSeconds : 0;
+    // The fight alone: its game seconds against the CPU time of its frames (the level's CPU time
+    // split by the phases' shares of the wall time). Longer fights move the level's rate towards
+    // this one.
+    const double fightCpu = cpuSeconds * share(phaseWall[Fight]);
+    state.counters["fight_s_per_cpu_s"] = fightCpu > 0 ? fightSeconds / fightCpu : 0;
     // The share of the time inside Bullet's steps, and the rate Bullet's steps alone would allow.
     state.counters["bullet_share"] = bulletShare;
     state.counters["bullet_only_game_s_per_cpu_s"] =
@@ -217,6 +258,12 @@ void BM_HeadlessFight(benchmark::State& state) {
     // Slow motion steps physics by a twentieth of a step per frame: frames that cost a full step
     // for very little game time.
     state.counters["slow_motion_share"] = share(slowWall);
+    // Each phase's share of the time and its game seconds per level.
+    for (int p = 0; p < PhaseCount; ++p) {
+        state.counters[std::string("share_") + kPhaseNames[p]] = share(phaseWall[p]);
+        state.counters[std::string(kPhaseNames[p]) + "_game_s"] =
+            phaseGame[p] / static_cast<double>(state.iterations());
+    }
     state.counters["us_per_step"] =
         steps > 0 ? std::chrono::duration<double, std::micro>(wall).count() / static_cast<double>(steps) : 0;
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
@@ -225,8 +272,6 @@ void BM_HeadlessFight(benchmark::State& state) {
     state.counters["levels"] = levels;
     state.counters["won"] = won;
 }
-// The argument is the fixed frame time in milliseconds: 0 for the app's 1/60 s, and 20 for one
-// physics step per frame.
 BENCHMARK(BM_HeadlessFight)->Unit(benchmark::kSecond)->Iterations(4)->Arg(0)->Arg(20);
 
 // ------------------------------------------------------------------------------------------
