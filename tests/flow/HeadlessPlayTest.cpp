@@ -8,9 +8,11 @@
 #include "fighters/PlayerController.h"
 #include "fighters/ProximityDetector.h"
 #include "flow/TimeBehaviour.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/time/Time.h"
+#include "screens/GameOverPanel.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -352,6 +354,50 @@ TEST(HeadlessPlay, ARecordAtTheEndsOfItsRangesPlaysOnWithoutWrapping) {
         }
         EXPECT_GE(record.LeaderboardPosition(), 1);
     }
+}
+
+// Once a fight is decided and the game-over screen hides the whole arena, physics stands still:
+// the fighters lie and stand as the last frame before the screen showed them. The next level's
+// fighters are simulated from its first frame.
+TEST(HeadlessPlay, PhysicsStandsStillWhileTheGameOverScreenHidesADecidedLevel) {
+    testsupport::TempDir dir;
+    Game game(dir.Path(), kSeeds[0]);
+    game.Start();
+    auto* panel = game.engine.Scenes().FindObjectOfType<GameOverPanel>(true);
+    ASSERT_NE(panel, nullptr);
+    const auto shown = [&] { return panel->gameObject().ActiveInHierarchy(); };
+    ASSERT_TRUE(game.RunUntil(shown, 60 * 200));
+    MatchController* match = game.Match();
+    ASSERT_TRUE(match && match->MatchEnded());
+    PhysicsWorld& world = PhysicsWorld::Current();
+    EXPECT_TRUE(world.IsPaused());
+    std::vector<std::pair<Rigidbody*, Vec3>> bones;
+    for (CharacterController* fighter : Fighters(game)) {
+        for (const auto& bone : fighter->Body()->Rigidbodies()) {
+            bones.emplace_back(bone.Get(), bone->Position());
+        }
+    }
+    ASSERT_FALSE(bones.empty());
+    const int64_t steps = world.StepCount();
+    const size_t reported = game.bot->Reports().size();
+    int frames = 0;
+    for (; shown() && game.Match() == match && frames < 60 * 30; ++frames) {
+        game.engine.Frame(Game::Frame);
+        ASSERT_EQ(world.StepCount(), steps);
+        if (game.Match() == match) {
+            for (const auto& [bone, at] : bones) {
+                ASSERT_EQ(bone->Position(), at) << bone->gameObject().name();
+            }
+        }
+    }
+    EXPECT_GT(frames, 60); // the screen's animations and the coins take seconds
+    EXPECT_EQ(game.bot->Reports().size(), reported + 1);
+
+    ASSERT_TRUE(game.WaitForFaceOff());
+    EXPECT_NE(game.Match(), match);
+    EXPECT_FALSE(world.IsPaused());
+    game.engine.Frame(Game::Frame);
+    EXPECT_GT(world.StepCount(), steps);
 }
 
 TEST(HeadlessPlay, OneSeedPlaysTheSameLevels) {

@@ -8,6 +8,7 @@
 #include "data/player/PlayerData.h"
 #include "data/stats/PlayerStats.h"
 #include "fighters/InputController.h"
+#include "flow/ArenaPhysicsPause.h"
 #include "flow/CrossfadeBehaviour.h"
 #include "flow/DragTutorial.h"
 #include "flow/FakeCursor.h"
@@ -253,6 +254,7 @@ void GameScene::Build(platform::Scene& /*scene*/, const Content& content) {
     tutorials->Tutorials().Add(TutorialType::Tap, platform::Ref<TutorialBase>(hints.tap));
     tutorials->Tutorials().Add(TutorialType::Hold, platform::Ref<TutorialBase>(hints.hold));
     game->AddComponent<InGameController>()->SetLevels(LevelTemplates::LevelNames(levels), levels.repeatFrom);
+    game->AddComponent<ArenaPhysicsPause>();
     // Last: waking up, it opens the loading panel and starts the first level.
     GameObject::Create("GameController")->AddComponent<GameController>();
 }

@@ -123,6 +123,14 @@ void PhysicsWorld::Step(float dt) {
     _core->Step(dt);
 }
 
+bool PhysicsWorld::IsPaused() const {
+    return _core->IsPaused();
+}
+
+void PhysicsWorld::SetPaused(bool paused) {
+    _core->SetPaused(paused);
+}
+
 void PhysicsWorld::SyncStructure() {
     _core->SyncStructure();
 }

@@ -87,6 +87,14 @@ public:
 
     /// One physics step of `dt` seconds (the engine's physics hook calls it).
     void Step(float dt);
+    /// A paused world takes no steps: bodies keep their poses and velocities, forces and torques
+    /// added meanwhile are dropped at each step they were meant for, no contact begins or ends,
+    /// and transforms moved by code are pushed in when stepping resumes. Pending structural
+    /// changes are still applied, and queries still answer. For a game that knows that nothing
+    /// in the world is seen or matters for a while (a screen hides all of it after the outcome is
+    /// decided); StepCount() stands still meanwhile. Not paused by default.
+    bool IsPaused() const;
+    void SetPaused(bool paused);
     /// Applies pending structural changes now (queries and steps do it themselves).
     void SyncStructure();
 

@@ -48,8 +48,18 @@ public:
     /// target, not below a CanvasGroup that blocks no raycasts, inside the clip rect and the
     /// (rotated, scaled) rect of the element.
     bool Raycast(Vec2 screenPoint) const;
+    /// Whether this graphic hides everything drawn before it on the whole screen, the 3D scene
+    /// included: active and enabled below a screen-space canvas, of a kind that paints every
+    /// pixel of its rect (FillsRect), drawn fully opaque (DrawColor alpha 1), and its rect and
+    /// clip rect each reach every corner of the screen.
+    bool CoversScreen() const;
 
     void Awake() override;
+
+protected:
+    /// Whether the graphic paints every pixel of its rect in its colour; false unless the kind
+    /// knows it does (a sprite or a text may leave pixels uncovered).
+    virtual bool FillsRect() const { return false; }
 
 private:
     Color _color{1, 1, 1, 1};

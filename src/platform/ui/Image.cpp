@@ -26,6 +26,10 @@ void Image::SetNativeSize() {
     }
 }
 
+bool Image::FillsRect() const {
+    return !_sprite && (_type != ImageType::Filled || _fillAmount >= 1);
+}
+
 Rect Image::DrawnLocalRect() const {
     const RectTransform* rt = GetRectTransform();
     Rect r = rt ? rt->GetRect() : Rect{};

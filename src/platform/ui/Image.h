@@ -47,6 +47,10 @@ public:
     /// whole rect for other types), after preserveAspect.
     Rect DrawnLocalRect() const;
 
+protected:
+    /// A plain colour (no sprite) fills its rect, unless it is filled only in part.
+    bool FillsRect() const override;
+
 private:
     SpritePtr _sprite;
     ImageType _type = ImageType::Simple;

@@ -74,6 +74,39 @@ TEST_F(PhysicsTest, AChangedFixedStepTakesEffectAtTheNextStep) {
     EXPECT_NEAR(body->Velocity().y, -9.81f * (0.06f + 0.001f * float(small)), 1e-4f);
 }
 
+// Paused, the world holds every body as it is; forces meant for the skipped steps do not pile up
+// for the first step after, and a body moved by code meanwhile is placed when stepping resumes.
+TEST_F(PhysicsTest, APausedWorldTakesNoStepsAndDropsTheForcesOfTheStepsItSkips) {
+    World().SetGravity(Vec3(0, -10, 0));
+    auto* falling = Ball("Falling", {0, 10, 0}, 0.5f, 1)->GetComponent<Rigidbody>();
+    auto* pushed = Ball("Pushed", {5, 10, 0}, 0.5f, 2)->GetComponent<Rigidbody>();
+    auto* moved = Ball("Moved", {-5, 10, 0}, 0.5f, 1)->GetComponent<Rigidbody>();
+    Step();
+    const Vec3 at = falling->Position();
+    const Vec3 velocity = falling->Velocity();
+    const int64_t steps = World().StepCount();
+
+    World().SetPaused(true);
+    EXPECT_TRUE(World().IsPaused());
+    for (int i = 0; i < 10; ++i) {
+        pushed->AddForce({200, 0, 0}); // 100 m/s2 for each step it is meant for
+        Step();
+    }
+    moved->transform().SetPosition({-5, 3, 0});
+    Step();
+    EXPECT_EQ(falling->Position(), at);
+    EXPECT_EQ(falling->Velocity(), velocity);
+    EXPECT_EQ(World().StepCount(), steps);
+
+    World().SetPaused(false);
+    pushed->AddForce({200, 0, 0});
+    Step();
+    EXPECT_EQ(World().StepCount(), steps + 1);
+    EXPECT_NEAR(pushed->Velocity().x, 100 * kDt, 1e-4f); // one step's worth, not eleven
+    EXPECT_NEAR(falling->Velocity().y, velocity.y - 10 * kDt, 1e-4f);
+    EXPECT_NEAR(moved->Position().y, 3 + moved->Velocity().y * kDt, 1e-4f);
+}
+
 TEST_F(PhysicsTest, ExplosionFallsOffLinearlyWithTheDistanceToTheNearestPoint) {
     World().SetGravity(Vec3(0));
     // Closest points 2 m and 6 m from the centre; radius 8: strengths 0.75 and 0.25.

@@ -94,6 +94,8 @@ public:
 
     // ---- Stepping (WorldStep.cpp)
     void Step(float dt);
+    bool IsPaused() const { return _paused; }
+    void SetPaused(bool paused) { _paused = paused; }
     // Records the pose a body's transform has now, so that only later moves by code are pushed.
     static void Remember(Rigidbody& rb);
 
@@ -188,6 +190,8 @@ private:
     static void SetBodyFlags(const Rigidbody& rb, btRigidBody& body);
 
     // ---- Stepping (WorldStep.cpp)
+    // A paused step: structure applied, the forces meant for it dropped.
+    void SkipStep();
     static bool MovedByCode(Rigidbody& rb);
     void PushTransforms(float dt);
     void PullTransforms();
@@ -222,6 +226,7 @@ private:
     std::array<uint32_t, 32> _layerMatrix;
     float _contactOffset = 0.01f;
     int64_t _stepCount = 0;
+    bool _paused = false;
 
     uint32_t _nextColliderId = 1;
     std::vector<Collider*> _colliderById; // index: id; nullptr once unregistered

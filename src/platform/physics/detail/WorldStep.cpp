@@ -14,6 +14,10 @@ void WorldCore::Step(float dt) {
     if (dt <= 0) {
         return;
     }
+    if (_paused) {
+        SkipStep();
+        return;
+    }
     SyncStructure();
     PushTransforms(dt);
     for (ConfigurableJoint* j : _joints) {
@@ -30,6 +34,15 @@ void WorldCore::Step(float dt) {
     }
     CollectContacts();
     Dispatch();
+}
+
+void WorldCore::SkipStep() {
+    SyncStructure();
+    // Bullet keeps adding up applied forces until a step consumes them; a skipped step must not
+    // hand them all to the next one.
+    for (Rigidbody* rb : _dynamic) {
+        rb->Body()->clearForces();
+    }
 }
 
 void WorldCore::Remember(Rigidbody& rb) {
