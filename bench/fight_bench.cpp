@@ -170,17 +170,23 @@ struct BulletTimer {
 };
 
 // Where a headless level spends its frames. Each phase's frames run through an instance of its
-// own (PhaseFrame<Fight> and so on), so an instruction profile (valgrind --tool=callgrind) splits
-// the level the same way.
+// own (PhaseFrame<Fight, false> and so on, `true` for the frames slowed by a slow motion), so an
+// instruction profile (valgrind --tool=callgrind) splits the level the same way.
 enum Phase { FaceOff, Fight, AfterFight, GameOver, PhaseCount };
 const char* const kPhaseNames[PhaseCount] = {"faceoff", "fight", "after_fight", "gameover"};
-template <Phase>
+template <Phase, bool Slow>
 [[gnu::noinline]] void PhaseFrame(Engine& engine, float dt) {
+    // A count of its own keeps each instance from being folded into another identical function.
+    static int frames = 0;
+    benchmark::DoNotOptimize(++frames);
     engine.Frame(dt);
     benchmark::ClobberMemory(); // no tail call: the phase shows in profiles
 }
-void (*const kPhaseFrames[PhaseCount])(Engine&, float) = {PhaseFrame<FaceOff>, PhaseFrame<Fight>,
-                                                          PhaseFrame<AfterFight>, PhaseFrame<GameOver>};
+void (*const kPhaseFrames[2][PhaseCount])(Engine&, float) = {
+    {PhaseFrame<FaceOff, false>, PhaseFrame<Fight, false>, PhaseFrame<AfterFight, false>,
+     PhaseFrame<GameOver, false>},
+    {PhaseFrame<FaceOff, true>, PhaseFrame<Fight, true>, PhaseFrame<AfterFight, true>,
+     PhaseFrame<GameOver, true>}};
 
 // The phase a frame starts in: before the challenge (level load, face-off), the fight, from its
 // end to the game-over screen, and the game-over screen until the next level.
@@ -219,7 +225,7 @@ void BM_HeadlessFight(benchmark::State& state) {
             const Phase phase = PhaseOf(game, gameOver);
             const double frameGame = Time::TimeD();
             const auto frameStart = Clock::now();
-            kPhaseFrames[phase](game.engine, frameTime);
+            kPhaseFrames[slow ? 1 : 0][phase](game.engine, frameTime);
             const auto frameWall = Clock::now() - frameStart;
             phaseWall[phase] += frameWall;
             phaseGame[phase] += Time::TimeD() - frameGame;
@@ -476,6 +482,8 @@ struct RawWorld {
     // so that the raw step takes that same step from the same state.
     void Sync() {
         Mirror();
+        // The game's world sets its solver's iterations for each step (short steps solve fewer).
+        world->getSolverInfo().m_numIterations = source->getSolverInfo().m_numIterations;
         for (auto& [from, copy] : objects) {
             // The state the game's last step started from; objects the game made since then
             // (knocked-off voxels) as they are now.

@@ -1,5 +1,6 @@
 #include "flow/TimeBehaviour.h"
 
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/time/Time.h"
 
 namespace stompix {
@@ -23,6 +24,10 @@ platform::Routine TimeBehaviour::SlowMotionRoutine() {
     platform::Time::SetTimeScale(1);
     platform::Time::SetFixedDeltaTime(NormalFixedDeltaTime);
     _isSlow = false;
+}
+
+void TimeBehaviour::OnAwake() {
+    platform::PhysicsWorld::Current().SetShortStepIterations(NormalFixedDeltaTime, SlowStepMinimumIterations);
 }
 
 void TimeBehaviour::OnDestroy() {

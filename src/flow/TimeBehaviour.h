@@ -12,6 +12,10 @@ class TimeBehaviour : public vantor::SingletonBehaviour<TimeBehaviour> {
 public:
     /// The physics step at normal speed.
     static constexpr float NormalFixedDeltaTime = 0.02f;
+    /// The fewest solver iterations a slowed step solves. A slowed step is a twentieth of a normal
+    /// one, so the bodies' own count scaled to its length, but at least this many, holds the
+    /// fighters' joints as tight as the normal steps do.
+    static constexpr int SlowStepMinimumIterations = 3;
 
     /// Counts a hit; on every SlowDownFrequency()-th one, unless a slow motion runs or slow
     /// motion is switched off, sets the time scale to SlowDownFactor() and the physics step to
@@ -29,6 +33,8 @@ public:
     bool IsSlow() const { return _isSlow; }
     int SlowMotionCount() const { return _slowMotionCount; }
 
+    /// Has the physics world solve short steps with fewer iterations.
+    void OnAwake() override;
     /// A slow motion cut short by this component's end must not leave the game slowed.
     void OnDestroy() override;
 

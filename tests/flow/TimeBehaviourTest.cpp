@@ -1,9 +1,12 @@
 #include "flow/TimeBehaviour.h"
 
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "support/EngineFixture.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +43,23 @@ TEST_F(TimeBehaviourTest, EveryFourthHitSlowsTheGameUnlessASlowMotionRuns) {
     Hits(1); // 12th
     EXPECT_TRUE(time->IsSlow());
     EXPECT_EQ(time->SlowMotionCount(), 12);
+}
+
+// Slowed steps are a twentieth as long: they solve a few iterations where the bodies ask for ten.
+TEST_F(TimeBehaviourTest, SlowedStepsSolveFewerIterationsThanTheBodiesAskFor) {
+    auto* body = GameObject::Create("Body")->AddComponent<Rigidbody>();
+    body->SetSolverIterations(10);
+    const auto iterations = [] {
+        return PhysicsWorld::Current().BulletWorld().getSolverInfo().m_numIterations;
+    };
+    engine.Step(0.02f);
+    EXPECT_EQ(iterations(), 10);
+    Hits(4);
+    engine.Step(0.02f);
+    EXPECT_EQ(iterations(), TimeBehaviour::SlowStepMinimumIterations);
+    engine.Advance(2.1f);
+    engine.Step(0.02f);
+    EXPECT_EQ(iterations(), 10);
 }
 
 TEST_F(TimeBehaviourTest, TheSlowMotionLastsTwoRealSeconds) {

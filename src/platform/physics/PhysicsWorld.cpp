@@ -131,6 +131,10 @@ void PhysicsWorld::SetPaused(bool paused) {
     _core->SetPaused(paused);
 }
 
+void PhysicsWorld::SetShortStepIterations(float normalStep, int minimum) {
+    _core->SetShortStepIterations(normalStep, minimum);
+}
+
 void PhysicsWorld::SyncStructure() {
     _core->SyncStructure();
 }

@@ -95,6 +95,12 @@ public:
     /// decided); StepCount() stands still meanwhile. Not paused by default.
     bool IsPaused() const;
     void SetPaused(bool paused);
+    /// Fewer solver iterations for steps shorter than `normalStep` (0 turns it off, the default):
+    /// such a step solves the bodies' iteration count scaled by dt / normalStep, rounded up and
+    /// at least `minimum`. Each step starts from the impulses the last one found and leaves an
+    /// error that shrinks with its length, so a step a twentieth as long holds joints and
+    /// contacts as tight with a few iterations (slow motion's short steps).
+    void SetShortStepIterations(float normalStep, int minimum);
     /// Applies pending structural changes now (queries and steps do it themselves).
     void SyncStructure();
 

@@ -3,6 +3,10 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/time/Time.h"
 
+#include <algorithm>
+#include <btBulletDynamicsCommon.h>
+#include <vector>
+
 using namespace platform;
 using testsupport::PhysicsTest;
 
@@ -173,3 +177,66 @@ TEST_F(Joints, HoldsBelowItsBreakForce) {
 }
 
 } // namespace
+
+// A chain of limbs with a heavy end, struck hard: its joints open at most a little. Slow motion's
+// steps, a twentieth as long, solve only a few iterations each (the bodies ask for 10) and keep
+// the joints at least as tight as the normal steps with all ten.
+TEST_F(Joints, ShortStepsWithFewIterationsHoldAChainAsTightAsNormalSteps) {
+    int iterations = 0;
+    const auto widestGap = [&](float step, bool shortStepRule) {
+        World().SetShortStepIterations(shortStepRule ? 0.02f : 0, 3);
+        Time::SetFixedDeltaTime(step);
+        GameObject* root = GameObject::Create("Chain");
+        Rigidbody* above =
+            Box("Anchor", {0, 3, 0}, Vec3(0.2f), 0, true, &root->transform())->GetComponent<Rigidbody>();
+        std::vector<ConfigurableJoint*> joints;
+        Rigidbody* last = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            const float mass = i == 3 ? 20.0f : 8.0f;
+            last = Box("Link", {0, 2.6f - 0.4f * float(i), 0}, {0.1f, 0.4f, 0.1f}, mass, false,
+                       &root->transform())
+                       ->GetComponent<Rigidbody>();
+            last->SetSolverIterations(10);
+            auto* j = last->gameObject().AddComponent<ConfigurableJoint>();
+            j->SetConnectedBody(above);
+            j->SetAnchor({0, 0.2f, 0});
+            j->SetXMotion(ConfigurableJointMotion::Locked);
+            j->SetYMotion(ConfigurableJointMotion::Locked);
+            j->SetZMotion(ConfigurableJointMotion::Locked);
+            j->SetAngularXMotion(ConfigurableJointMotion::Limited);
+            j->SetAngularYMotion(ConfigurableJointMotion::Limited);
+            j->SetAngularZMotion(ConfigurableJointMotion::Limited);
+            j->SetLowAngularXLimit({-30});
+            j->SetHighAngularXLimit({30});
+            j->SetAngularYLimit({30});
+            j->SetAngularZLimit({30});
+            joints.push_back(j);
+            above = last;
+        }
+        engine.Step(step);
+        last->AddForce({6, 0, 3}, ForceMode::VelocityChange);
+        float widest = 0;
+        for (float t = 0; t < 0.3f; t += step) {
+            const int64_t before = World().StepCount();
+            engine.Step(step);
+            if (World().StepCount() != before) {
+                iterations = World().BulletWorld().getSolverInfo().m_numIterations;
+            }
+            for (ConfigurableJoint* j : joints) {
+                const Vec3 own = j->transform().TransformPoint(j->Anchor());
+                const Vec3 other = j->ConnectedBody()->transform().TransformPoint({0, -0.2f, 0});
+                widest = std::max(widest, math::Distance(own, other));
+            }
+        }
+        GameObject::Destroy(root);
+        engine.Step(step);
+        return widest;
+    };
+    const float normal = widestGap(0.02f, false);
+    EXPECT_EQ(iterations, 10);
+    const float slowed = widestGap(0.001f, true);
+    EXPECT_EQ(iterations, 3);
+    EXPECT_LT(normal, 0.05f);
+    EXPECT_LE(slowed, normal);
+    Time::SetFixedDeltaTime(0.02f);
+}

@@ -96,6 +96,10 @@ public:
     void Step(float dt);
     bool IsPaused() const { return _paused; }
     void SetPaused(bool paused) { _paused = paused; }
+    void SetShortStepIterations(float normalStep, int minimum) {
+        _shortStep = normalStep > 0 ? normalStep : 0;
+        _shortStepMinimum = minimum > 1 ? minimum : 1;
+    }
     // Records the pose a body's transform has now, so that only later moves by code are pushed.
     static void Remember(Rigidbody& rb);
 
@@ -192,6 +196,8 @@ private:
     // ---- Stepping (WorldStep.cpp)
     // A paused step: structure applied, the forces meant for it dropped.
     void SkipStep();
+    // The solver iterations of a step of `dt` (SetShortStepIterations).
+    int IterationsFor(float dt) const;
     static bool MovedByCode(Rigidbody& rb);
     void PushTransforms(float dt);
     void PullTransforms();
@@ -247,6 +253,8 @@ private:
     std::vector<Proxy*> _refresh;
     bool _structureDirty = false;
     int _solverIterations = 6;
+    float _shortStep = 0; // 0: every step solves _solverIterations
+    int _shortStepMinimum = 1;
     // Colliders whose placement in their owner goes through an observed transform above them.
     std::unordered_map<Transform*, std::vector<Collider*>> _chainUsers;
 

@@ -7,6 +7,7 @@
 #include "platform/scene/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::detail {
 
@@ -24,6 +25,7 @@ void WorldCore::Step(float dt) {
         j->PreStep(dt);
     }
     _triggerHits.clear();
+    _bt->world.getSolverInfo().m_numIterations = IterationsFor(dt);
     _bt->world.stepSimulation(dt, 0, dt);
     ++_stepCount;
     PullTransforms();
@@ -34,6 +36,14 @@ void WorldCore::Step(float dt) {
     }
     CollectContacts();
     Dispatch();
+}
+
+int WorldCore::IterationsFor(float dt) const {
+    if (_shortStep <= 0 || dt >= _shortStep) {
+        return _solverIterations;
+    }
+    const int scaled = static_cast<int>(std::ceil(static_cast<float>(_solverIterations) * dt / _shortStep));
+    return std::clamp(scaled, std::min(_shortStepMinimum, _solverIterations), _solverIterations);
 }
 
 void WorldCore::SkipStep() {
