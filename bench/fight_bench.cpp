@@ -13,6 +13,7 @@
 //   one run over several fights; only steps inside a fight are measured (goal: a ratio of at
 //   most 1.2).
 // The Debian benchmark library is a debug build; the figures are times measured here.
+#include "bodies/BodyBehaviour.h"
 #include "content/levels/GameScene.h"
 #include "fighters/CharacterController.h"
 #include "fighters/PlayerController.h"
@@ -23,6 +24,7 @@
 #include "flow/MatchController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Puppet.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/Proxy.h"
 #include "platform/scene/Engine.h"
@@ -279,6 +281,26 @@ void BM_HeadlessFight(benchmark::State& state) {
     state.counters["won"] = won;
 }
 BENCHMARK(BM_HeadlessFight)->Unit(benchmark::kSecond)->Iterations(4)->Arg(0)->Arg(20);
+
+// A frame of the face-off while the player reads it (the bot held back): once the fighters have
+// settled, their animation holds them instead of the simulation.
+void BM_FaceOffFrame(benchmark::State& state) {
+    HeadlessGame game;
+    game.bot->SetEnabled(false);
+    for (int frame = 0; frame < 60 * 5 && !(game.Match() && game.Match()->IsInitialized()); ++frame) {
+        game.engine.Frame(kFrame);
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+        game.engine.Frame(kFrame);
+    }
+    for (auto _ : state) {
+        game.engine.Frame(kFrame);
+    }
+    const stompix::MatchController* match = game.Match();
+    const platform::Puppet* puppet = match ? match->Player()->Body()->PuppetController() : nullptr;
+    state.counters["held"] = puppet && puppet->IsHeld() ? 1 : 0;
+}
+BENCHMARK(BM_FaceOffFrame)->Unit(benchmark::kMicrosecond);
 
 // ------------------------------------------------------------------------------------------
 // The raw Bullet copy of the game's world

@@ -13,8 +13,10 @@
 #include "platform/fx/ParticleSystem.h"
 #include "platform/log/Log.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/Puppet.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 
 #include <algorithm>
 
@@ -62,6 +64,13 @@ void CharacterController::FreezeConnector(bool frozen) {
     }
 }
 
+void CharacterController::HoldPose(bool held) {
+    BodyBehaviour* body = _body.Get();
+    if (platform::Puppet* puppet = body ? body->PuppetController() : nullptr) {
+        puppet->SetHeld(held && body->IsAlive());
+    }
+}
+
 void CharacterController::Initialize(CharacterController* enemy) {
     FreezeConnector(true);
     if (!_data) {
@@ -88,6 +97,8 @@ void CharacterController::Initialize(CharacterController* enemy) {
         source->SetOwner(this);
     }
     RegisterEvents();
+    _posing = true;
+    _posedAt = platform::Time::TimeD();
     _continueLooking = true;
     _isInitialized = true;
     _lookRoutine = StartCoroutine(LookRoutine());
@@ -194,9 +205,23 @@ void CharacterController::OnEnemyRangeExit() {}
 void CharacterController::OnUpdate() {}
 
 void CharacterController::Update() {
-    if (_isInitialized) {
-        OnUpdate();
+    if (!_isInitialized) {
+        return;
     }
+    if (_posing) {
+        // Settled: the pulls have had the time to bring the body into its pose, and only the
+        // idle animation's breathing still moves the bones.
+        constexpr double SettleSeconds = 0.5;
+        constexpr float SettledSpeed = 0.05f;       // m/s
+        constexpr float SettledAngularSpeed = 0.2f; // radians per second
+        BodyBehaviour* body = _body.Get();
+        platform::Puppet* puppet = body ? body->PuppetController() : nullptr;
+        if (puppet && !puppet->IsHeld() && platform::Time::TimeD() - _posedAt >= SettleSeconds &&
+            puppet->AtRest(SettledSpeed, SettledAngularSpeed)) {
+            HoldPose(true);
+        }
+    }
+    OnUpdate();
 }
 
 void CharacterController::OnHit(const HitData& hitData) {
@@ -240,6 +265,8 @@ void CharacterController::OnHealthChanged(int newHealth) {
 }
 
 void CharacterController::MatchStarted() {
+    _posing = false;
+    HoldPose(false);
     FreezeConnector(false);
     if (HealthBarBehaviour* bar = _healthBar.Get()) {
         bar->Toggle(true);
@@ -326,6 +353,7 @@ void CharacterController::Dispose() {
         detector->Dispose();
     }
     _isInitialized = false;
+    _posing = false;
     if (_lookRoutine) {
         StopCoroutine(_lookRoutine);
         _lookRoutine = {};

@@ -99,6 +99,10 @@ protected:
     void UnsubscribeEnemyDetector();
     void UnsubscribeOwnDetector();
     void FreezeConnector(bool frozen);
+    /// In the face-off the fighter stands still (its connector frozen): once its body has
+    /// settled in its pose, the animation holds it there instead of the simulation (the puppet's
+    /// hold); the match's start lets it go.
+    void HoldPose(bool held);
 
     std::shared_ptr<const FighterData> _data;
     platform::Ref<platform::Rigidbody> _puppetConnector;
@@ -111,6 +115,8 @@ protected:
     platform::RoutineHandle _lookRoutine;
     platform::Ref<platform::ConfigurableJoint> _puppetJoint;
     bool _continueLooking = false;
+    bool _posing = false; // in the face-off, until the match starts
+    double _posedAt = 0;  // game time the face-off began
     std::vector<platform::Ref<BodyPartBehaviour>> _destructedParts;
 
 private:

@@ -12,6 +12,7 @@
 #include "flow/TutorialBase.h"
 #include "flow/TutorialController.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/physics/Puppet.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Joystick.h"
@@ -107,6 +108,32 @@ TEST_F(MatchTest, APurchaseOnTheFaceOffShowsTheNewValuesAndTheCoinsLeft) {
     Frames(90); // the counter counts for a second
     EXPECT_EQ(PlayerData::Instance().CurrencyAmount(), 400);
     EXPECT_EQ(text("content/currency/bar/amount"), KiloFormatter::KiloFormat(400));
+}
+
+// The fighters stand still in the face-off: once settled, their animation holds them instead of
+// the simulation, until the challenge is accepted.
+TEST_F(MatchTest, TheFaceOffHoldsTheSettledFightersAndTheChallengeLetsThemGo) {
+    game->Start(false);
+    ASSERT_TRUE(game->WaitForFaceOff());
+    MatchController* match = game->Match();
+    std::vector<Puppet*> puppets{match->Player()->Body()->PuppetController()};
+    for (const auto& enemy : match->Enemies()) {
+        puppets.push_back(enemy->Body()->PuppetController());
+    }
+    EXPECT_FALSE(puppets.front()->IsHeld()); // still settling
+    Frames(60);
+    for (Puppet* puppet : puppets) {
+        EXPECT_TRUE(puppet->IsHeld());
+    }
+    game->AcceptChallenge();
+    for (Puppet* puppet : puppets) {
+        EXPECT_FALSE(puppet->IsHeld());
+        for (const auto& m : puppet->Muscles()) {
+            EXPECT_TRUE(m.bone->IsSimulated());
+        }
+    }
+    Frames(60);
+    EXPECT_FALSE(puppets.front()->IsHeld());
 }
 
 TEST_F(MatchTest, BothFightersDyingInOneFrameEndTheMatchOnce) {

@@ -48,12 +48,65 @@ void Puppet::SetPinWeight(float weight) {
 }
 
 void Puppet::Kill() {
+    SetHeld(false);
     _state = PuppetState::Dead;
 }
 
 void Puppet::Resurrect() {
     _state = PuppetState::Alive;
     _hasLastTarget = false;
+}
+
+void Puppet::SetHeld(bool held) {
+    if (held == _held) {
+        return;
+    }
+    _held = held;
+    _holds.clear();
+    for (const Muscle& m : _muscles) {
+        Rigidbody* b = m.bone.Get();
+        const GameObject* t = m.target.Get();
+        if (held) {
+            std::pair<Vec3, Quat> hold{Vec3(0), math::Identity()};
+            if (b && t) {
+                const Quat inverse = glm::inverse(t->transform().Rotation());
+                hold = {inverse * (b->transform().Position() - t->transform().Position()),
+                        inverse * b->transform().Rotation()};
+            }
+            _holds.push_back(hold);
+        }
+        if (b) {
+            b->SetSimulated(!held);
+            if (!held) {
+                b->SetVelocity(Vec3(0));
+                b->SetAngularVelocity(Vec3(0));
+            }
+        }
+    }
+    _hasLastTarget = false;
+}
+
+bool Puppet::AtRest(float speed, float angularSpeed) const {
+    for (const Muscle& m : _muscles) {
+        if (const Rigidbody* b = m.bone.Get()) {
+            if (glm::length(b->Velocity()) >= speed || glm::length(b->AngularVelocity()) >= angularSpeed) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Puppet::PlaceBones() {
+    for (size_t i = 0; i < _muscles.size() && i < _holds.size(); ++i) {
+        Rigidbody* b = _muscles[i].bone.Get();
+        const GameObject* t = _muscles[i].target.Get();
+        if (b && t) {
+            const Transform& tt = t->transform();
+            const Quat q = tt.Rotation();
+            b->transform().SetPositionAndRotation(tt.Position() + q * _holds[i].first, q * _holds[i].second);
+        }
+    }
 }
 
 void Puppet::SetPositionGains(float spring, float damper) {
@@ -98,6 +151,10 @@ Vec3 Puppet::TargetCenterOfMass() const {
 }
 
 void Puppet::FixedUpdate() {
+    if (_held) {
+        PlaceBones();
+        return;
+    }
     const float dt = Time::DeltaTime();
     if (_state == PuppetState::Dead || _pinWeight <= 0 || dt <= 0) {
         _hasLastTarget = false;

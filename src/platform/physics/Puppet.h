@@ -47,8 +47,20 @@ public:
 
     PuppetState State() const { return _state; }
     bool IsAlive() const { return _state == PuppetState::Alive; }
-    /// The dead state: the pulls stop and the body goes limp (the pin weight is kept).
+    /// The dead state: the pulls stop and the body goes limp (the pin weight is kept). A held
+    /// puppet is let go first.
     void Kill();
+
+    /// Held, the bones are not simulated (Rigidbody::SetSimulated): each keeps the place it had
+    /// relative to its target when the hold began, and every physics step puts it there, so a
+    /// body held once it has settled goes on showing the animation just as the pulls held it,
+    /// and costs the simulation nothing. Let go, the bones are simulated again from there, at
+    /// rest. For a figure that stands where nothing touches it.
+    bool IsHeld() const { return _held; }
+    void SetHeld(bool held);
+    /// Whether every bone moves slower than `speed` (m/s) and turns slower than `angularSpeed`
+    /// (radians per second): the body has settled in its pose.
+    bool AtRest(float speed, float angularSpeed) const;
     /// Back to the pinned state.
     void Resurrect();
 
@@ -67,6 +79,9 @@ protected:
     void FixedUpdate() override;
 
 private:
+    // Puts every bone where its hold keeps it relative to its target.
+    void PlaceBones();
+
     struct Work {
         Rigidbody* bone;
         Vec3 position;
@@ -79,8 +94,11 @@ private:
 
     std::vector<Muscle> _muscles;
     std::vector<Work> _work;
+    // While held: each bone's pose in its target's frame, index-aligned with _muscles.
+    std::vector<std::pair<Vec3, Quat>> _holds;
     float _pinWeight = 1;
     PuppetState _state = PuppetState::Alive;
+    bool _held = false;
     float _positionSpring = 400;
     float _positionDamper = 40;
     float _rotationSpring = 400;

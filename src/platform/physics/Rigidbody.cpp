@@ -134,6 +134,23 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
     }
 }
 
+void Rigidbody::PlacedOutsideTheSimulation(btRigidBody& body) const {
+    // Bullet brings the bounds of the bodies it steps up to date, not of one it leaves out.
+    if (!_simulated) {
+        _world->BulletWorld().updateSingleAabb(&body);
+    }
+}
+
+void Rigidbody::SetSimulated(bool simulated) {
+    if (simulated == _simulated) {
+        return;
+    }
+    _simulated = simulated;
+    if (btRigidBody* b = LiveBody(); b && !_isKinematic) {
+        detail::WorldCore::ApplySimulated(*this, *b, _world->Gravity());
+    }
+}
+
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     _constraints = constraints;
     if (_registered) {
@@ -214,6 +231,7 @@ void Rigidbody::SetPosition(const Vec3& position) {
             // A dynamic body is placed; a kinematic one travels there during the next step.
             b->setInterpolationWorldTransform(pose);
             b->activate();
+            PlacedOutsideTheSimulation(*b);
         }
         detail::WorldCore::Remember(*this);
     }
@@ -228,6 +246,7 @@ void Rigidbody::SetRotation(const Quat& rotation) {
         if (!_isKinematic) {
             b->setInterpolationWorldTransform(pose);
             b->activate();
+            PlacedOutsideTheSimulation(*b);
         }
         detail::WorldCore::Remember(*this);
     }
@@ -382,11 +401,11 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vec3& position, fl
 
 bool Rigidbody::IsSleeping() const {
     btRigidBody* b = LiveBody();
-    return b && !_isKinematic && !b->isActive();
+    return b && !_isKinematic && _simulated && !b->isActive();
 }
 
 void Rigidbody::Sleep() {
-    if (btRigidBody* b = BulletBody(); b && !_isKinematic) {
+    if (btRigidBody* b = BulletBody(); b && !_isKinematic && _simulated) {
         b->setLinearVelocity(btVector3(0, 0, 0));
         b->setAngularVelocity(btVector3(0, 0, 0));
         b->forceActivationState(ISLAND_SLEEPING);
@@ -394,7 +413,7 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* b = BulletBody(); b && !_isKinematic) {
+    if (btRigidBody* b = BulletBody(); b && !_isKinematic && _simulated) {
         b->forceActivationState(ACTIVE_TAG);
         b->activate(true);
     }

@@ -74,6 +74,14 @@ public:
     /// forces or contacts, and pushes dynamic bodies. Switching takes effect at once.
     bool IsKinematic() const { return _isKinematic; }
     void SetIsKinematic(bool kinematic);
+    /// A dynamic body that is not simulated stands where its transform puts it: gravity, forces,
+    /// contacts and joints leave it where it is, and a move of its transform places it (and its
+    /// riding pieces) without giving it a velocity. Bodies that are simulated still meet it as
+    /// an obstacle. Simulated again, it moves on from where it stands with the velocities it had.
+    /// For a figure held by its animation; a kinematic body keeps the setting for when it turns
+    /// dynamic. True by default.
+    bool IsSimulated() const { return _simulated; }
+    void SetSimulated(bool simulated);
     RigidbodyConstraints Constraints() const { return _constraints; }
     void SetConstraints(RigidbodyConstraints constraints);
 
@@ -131,6 +139,7 @@ public:
     void AddExplosionForce(float explosionForce, const Vec3& position, float radius,
                            float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
 
+    /// A body that is not simulated neither sleeps nor wakes.
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();
@@ -155,6 +164,8 @@ private:
     friend class ConfigurableJoint;
 
     void ApplyDamping(float dt);
+    // Keeps the bounds of a body that is not simulated where code placed it.
+    void PlacedOutsideTheSimulation(btRigidBody& body) const;
     btRigidBody* Body() const;
     btRigidBody* LiveBody() const;
 
@@ -163,6 +174,7 @@ private:
     float _angularDrag = 0.05f;
     bool _useGravity = true;
     bool _isKinematic = false;
+    bool _simulated = true;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
     float _maxAngularVelocity = 7;
     int _solverIterations = 6;

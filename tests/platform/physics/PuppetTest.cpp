@@ -127,4 +127,35 @@ TEST_F(PuppetTest, FollowsThePosesItsAnimatorPlays) {
     EXPECT_GT(HeadTop(), 0.95f * figure.RestHeadHeight());
 }
 
+// Held once it stands, the figure follows its animated skeleton exactly as the pulls held it,
+// taking no part in the simulation; let go, it is simulated again from there and stands on.
+TEST_F(PuppetTest, AHeldFigureFollowsItsAnimationAsItStoodAndStandsOnWhenLetGo) {
+    Run(2);
+    Transform& animated = figure.AnimatedRoot()->transform();
+    std::vector<Vec3> offsets;
+    for (const auto& m : puppet->Muscles()) {
+        offsets.push_back(m.bone->Position() - m.target->transform().Position());
+    }
+    const int64_t steps = World().StepCount();
+    puppet->SetHeld(true);
+    EXPECT_TRUE(puppet->IsHeld());
+    float walked = 0;
+    Run(1, [&](int i) { animated.SetPosition({walked = 0.002f * float(i), 0, 0}); });
+    EXPECT_GT(World().StepCount(), steps);
+    for (size_t i = 0; i < puppet->Muscles().size(); ++i) {
+        const Puppet::Muscle& m = puppet->Muscles()[i];
+        EXPECT_FALSE(m.bone->IsSimulated());
+        EXPECT_LT(math::Distance(m.bone->Position() - m.target->transform().Position(), offsets[i]), 1e-4f)
+            << m.bone->gameObject().name();
+    }
+    puppet->SetHeld(false);
+    for (const auto& m : puppet->Muscles()) {
+        EXPECT_TRUE(m.bone->IsSimulated());
+    }
+    Run(2);
+    EXPECT_NEAR(HeadTop(), figure.RestHeadHeight(), 0.02f * figure.RestHeadHeight());
+    EXPECT_LT(Tilt(hips), 5.0f);
+    EXPECT_NEAR(hips->Position().x, walked, 0.03f);
+}
+
 } // namespace

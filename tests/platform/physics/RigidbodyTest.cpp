@@ -107,6 +107,28 @@ TEST_F(PhysicsTest, APausedWorldTakesNoStepsAndDropsTheForcesOfTheStepsItSkips) 
     EXPECT_NEAR(moved->Position().y, 3 + moved->Velocity().y * kDt, 1e-4f);
 }
 
+// A body taken out of the simulation hangs where its transform puts it, still in the way of
+// simulated bodies wherever it is moved; put back, it falls.
+TEST_F(PhysicsTest, ABodyThatIsNotSimulatedStandsWhereItIsPlacedAndStillBlocks) {
+    Ground();
+    auto* held = Box("Held", {0, 3, 0}, {2, 0.2f, 2}, 5)->GetComponent<Rigidbody>();
+    held->SetSimulated(false);
+    held->AddForce({0, 500, 0});
+    Step(25);
+    EXPECT_EQ(held->Position(), Vec3(0, 3, 0));
+    EXPECT_FALSE(held->IsSleeping());
+
+    held->transform().SetPosition({4, 1, 0}); // by code: the next step places it there
+    auto* ball = Ball("Ball", {4, 2, 0}, 0.25f, 1)->GetComponent<Rigidbody>();
+    Step(100);
+    EXPECT_EQ(held->Position(), Vec3(4, 1, 0));
+    EXPECT_NEAR(ball->Position().y, 1.1f + 0.25f, 0.03f); // resting on top of it
+
+    held->SetSimulated(true);
+    Step(100);
+    EXPECT_NEAR(held->Position().y, 0.1f, 0.03f); // fell to the ground
+}
+
 TEST_F(PhysicsTest, ExplosionFallsOffLinearlyWithTheDistanceToTheNearestPoint) {
     World().SetGravity(Vec3(0));
     // Closest points 2 m and 6 m from the centre; radius 8: strengths 0.75 and 0.25.

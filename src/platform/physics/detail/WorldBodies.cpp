@@ -48,11 +48,33 @@ void WorldCore::RebuildBody(Rigidbody& rb) {
         body->forceActivationState(ACTIVE_TAG);
         body->activate(true);
     }
+    // Bullet lists a body it may step when the body joins it, so one left out joins first.
     AddObject(p);
+    if (!rb._isKinematic && !rb._simulated) {
+        ApplySimulated(rb, *body, _gravity);
+    }
     rb._depth = Depth(t);
     _dynamicOrderDirty = true;
     for (ConfigurableJoint* j : rb._joints) {
         MarkDirty(*j);
+    }
+}
+
+void WorldCore::ApplySimulated(const Rigidbody& rb, btRigidBody& body, const Vec3& gravity) {
+    if (rb._simulated) {
+        SetBodyFlags(rb, body);
+        if (rb._useGravity) {
+            // The weight is kept as a force that a body without mass lost.
+            body.setGravity(ToBt(gravity));
+        }
+        body.forceActivationState(ACTIVE_TAG);
+        body.activate(true);
+    } else {
+        // Without mass the solver takes the body for a fixed one (contacts neither push nor move
+        // it, its joints are left out), and Bullet steps no body marked so; waking cannot undo it.
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.updateInertiaTensor();
+        body.forceActivationState(DISABLE_SIMULATION);
     }
 }
 

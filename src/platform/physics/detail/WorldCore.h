@@ -102,6 +102,8 @@ public:
     }
     // Records the pose a body's transform has now, so that only later moves by code are pushed.
     static void Remember(Rigidbody& rb);
+    // Takes a dynamic body out of the simulation or puts it back (Rigidbody::SetSimulated).
+    static void ApplySimulated(const Rigidbody& rb, btRigidBody& body, const Vec3& gravity);
 
     // ---- Queries (WorldQueries.cpp)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,

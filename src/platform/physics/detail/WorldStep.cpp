@@ -86,6 +86,7 @@ void WorldCore::PushTransforms(float dt) {
             body->setWorldTransform(pose);
             body->setInterpolationWorldTransform(pose);
             body->activate();
+            rb->PlacedOutsideTheSimulation(*body);
             Remember(*rb);
         }
         if (rb->_dampingDt != dt) {
