@@ -2,7 +2,9 @@
 // with its screens, the first level, the bot as the player, fixed 1/60 s frames.
 //
 // - HeadlessFight: from boot to the end of the first level (face-off, fight, game-over screen):
-//   simulated game seconds per CPU second (goal: at least 200).
+//   simulated game seconds per CPU second (goal: at least 200), the fight's own rate, and each
+//   phase's share of the time.
+// - FaceOffFrame: one frame of the face-off while the player reads it.
 // - FightStepVsRawBullet: mid-fight, the game's fixed step (every component, the puppet pulls,
 //   riding voxels, triggers and contact dispatch) and the whole frame holding it (the screens,
 //   animation and tweens on top) against one step of a raw Bullet world holding copies of the

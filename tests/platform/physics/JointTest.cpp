@@ -22,9 +22,13 @@ protected:
         upper = Box("Upper", {0, 2, 0}, {0.4f, 0.4f, 0.4f}, 0, true)->GetComponent<Rigidbody>();
         lower = Box("Lower", {0, 1.3f, 0}, {0.2f, 1.0f, 0.2f}, 2)->GetComponent<Rigidbody>();
         lower->SetAngularDrag(0);
-        auto* j = lower->gameObject().AddComponent<ConfigurableJoint>();
-        j->SetConnectedBody(upper);
-        j->SetAnchor({0, 0.5f, 0});
+        return Join(*lower, *upper, {0, 0.5f, 0});
+    }
+    /// A joint on `body` to `connected` at `anchor` (in the body's space) with its linear axes locked.
+    static ConfigurableJoint* Join(Rigidbody& body, Rigidbody& connected, const Vec3& anchor) {
+        auto* j = body.gameObject().AddComponent<ConfigurableJoint>();
+        j->SetConnectedBody(&connected);
+        j->SetAnchor(anchor);
         j->SetXMotion(ConfigurableJointMotion::Locked);
         j->SetYMotion(ConfigurableJointMotion::Locked);
         j->SetZMotion(ConfigurableJointMotion::Locked);
@@ -197,12 +201,7 @@ TEST_F(Joints, ShortStepsWithFewIterationsHoldAChainAsTightAsNormalSteps) {
                        &root->transform())
                        ->GetComponent<Rigidbody>();
             last->SetSolverIterations(10);
-            auto* j = last->gameObject().AddComponent<ConfigurableJoint>();
-            j->SetConnectedBody(above);
-            j->SetAnchor({0, 0.2f, 0});
-            j->SetXMotion(ConfigurableJointMotion::Locked);
-            j->SetYMotion(ConfigurableJointMotion::Locked);
-            j->SetZMotion(ConfigurableJointMotion::Locked);
+            ConfigurableJoint* j = Join(*last, *above, {0, 0.2f, 0});
             j->SetAngularXMotion(ConfigurableJointMotion::Limited);
             j->SetAngularYMotion(ConfigurableJointMotion::Limited);
             j->SetAngularZMotion(ConfigurableJointMotion::Limited);
