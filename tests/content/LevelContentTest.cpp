@@ -14,31 +14,34 @@ namespace {
 using namespace stompix;
 using nlohmann::json;
 
-TEST(LevelContent, TheGameHasTenDistinctEnemiesOverTenLevelsGettingHarder) {
+TEST(LevelContent, ThirtyLevelsEachWithAnEnemyOfItsOwn) {
     LevelContent content;
     ASSERT_EQ(content.LoadDefault(), "");
-    EXPECT_GE(content.enemies.size(), 10u);
-    EXPECT_GE(content.levels.size(), 10u);
-    std::set<std::string> names;
-    for (const FighterDefinition& e : content.enemies) {
-        names.insert(e.data->Name());
-        EXPECT_TRUE(e.look.facesLeft);
-        EXPECT_FALSE(e.look.colors.empty());
-    }
-    EXPECT_EQ(names.size(), content.enemies.size());
-    int previous = 0;
-    std::set<std::string> skies;
+    ASSERT_GE(content.levels.size(), 30u);
+    // Every level brings an enemy no other level has: its own name and colours, and no two
+    // share their size and stats (how hard each one is, is the balance report's business).
+    std::set<std::string> ids, names, looks, builds, skies;
     for (const LevelDefinition& level : content.levels) {
         const FighterDefinition* enemy = content.Enemy(level.enemies.front());
-        ASSERT_NE(enemy, nullptr);
-        // A rough measure of how hard an enemy is: how long it lasts, how hard and how often
-        // it gets to hit.
-        const int strength = enemy->data->Health() * enemy->data->Power() * enemy->data->Speed();
-        EXPECT_GE(strength, previous) << level.name;
-        previous = strength;
+        ASSERT_NE(enemy, nullptr) << level.name;
+        EXPECT_TRUE(enemy->look.facesLeft);
+        ids.insert(enemy->id);
+        names.insert(enemy->data->Name());
+        std::string look;
+        for (const auto& [slot, c] : enemy->look.colors) {
+            look += slot + std::to_string(c.x) + std::to_string(c.y) + std::to_string(c.z);
+        }
+        looks.insert(look);
+        builds.insert(std::to_string(enemy->look.size) + "/" + std::to_string(enemy->data->Health()) + "/" +
+                      std::to_string(enemy->data->Power()) + "/" + std::to_string(enemy->data->Speed()));
         skies.insert(std::to_string(level.sky.x) + std::to_string(level.sky.y) + std::to_string(level.sky.z));
     }
-    EXPECT_EQ(skies.size(), content.levels.size());
+    for (const auto* distinct : {&ids, &names, &looks, &builds, &skies}) {
+        EXPECT_EQ(distinct->size(), content.levels.size());
+    }
+    // The list names the part that repeats after its end.
+    EXPECT_GT(content.repeatFrom, 0);
+    EXPECT_LT(content.repeatFrom, static_cast<int>(content.levels.size()));
     EXPECT_EQ(content.arena.bounds, 11.0f);
     EXPECT_EQ(content.player.data->Health(), 100);
     // Weapon frequencies are cumulative percentages that end at 100.
@@ -85,6 +88,8 @@ TEST(LevelContent, AWrongValueNamesTheFileThePathAndWhatWasExpected) {
          "levels.json: levels[0].sky: expected a colour"},
         {"levels.json", [](json& d) { d["levels"][1]["props"][0]["kind"] = "piano"; },
          "levels.json: levels[1].props[0].kind: unknown prop kind \"piano\""},
+        {"levels.json", [](json& d) { d["repeatFrom"] = "99"; },
+         "levels.json: repeatFrom: no level is named \"99\""},
         {"arena.json", [](json& d) { d["weapons"][0]["type"] = "Spoon"; },
          "arena.json: weapons[0].type: expected \"Bat\", \"Knife\" or \"Sword\""},
         {"arena.json", [](json& d) { d["fighters"]["playerX"] = 5; },

@@ -76,7 +76,8 @@ TEST_F(VoxelFighters, TheModelDressesSixPartsInAtLeastThreeHundredVoxels) {
     EXPECT_EQ(voxels, f.body->Voxels().size()); // every voxel belongs to exactly one part
     EXPECT_EQ(int(voxels), model.VoxelCount());
 
-    // The torso's core cannot be knocked out; every other voxel can.
+    // The chest keeps a core that cannot be knocked out (the torso goes only through its waist);
+    // every other voxel can.
     int indestructible = 0;
     for (const auto& v : f.body->Voxels()) {
         if (!v->IsDestructible()) {
