@@ -15,6 +15,8 @@
 // Set STOMPIX_SCREENSHOT_DIR to keep the pictures (among them faceoff.png, fight.png,
 // gameover.png and settings.png at 540 x 960, and the landscape ones at 1024 x 600); the pictures
 // of a failed test (and its scene alone) are kept in the temporary folder.
+#include "content/levels/GameScene.h"
+#include "content/levels/LevelContent.h"
 #include "data/player/PlayerData.h"
 #include "fighters/EnemyController.h"
 #include "fighters/PlayerController.h"
@@ -354,8 +356,54 @@ std::vector<LayoutBox> HealthBarBoxes() {
     return boxes;
 }
 
+// Where each fighter falls on the screen, from the live camera's projection of every corner of
+// the cubes still on its body and of its health bar; a corner behind the camera is off screen.
+std::vector<LayoutBox> FighterBoxes() {
+    std::vector<LayoutBox> boxes;
+    const Camera* camera = Camera::Main();
+    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    std::vector<Component*> fighters;
+    for (auto* f : Engine::Current()->Scenes().FindObjectsOfType<stompix::PlayerController>()) {
+        fighters.push_back(f);
+    }
+    for (auto* f : Engine::Current()->Scenes().FindObjectsOfType<stompix::EnemyController>()) {
+        fighters.push_back(f);
+    }
+    for (const Component* fighter : fighters) {
+        std::vector<CubeRenderer*> cubes;
+        fighter->gameObject().GetComponentsInChildren<CubeRenderer>(cubes, false);
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const CubeRenderer* cube : cubes) {
+            if (!cube->IsActiveAndEnabled()) {
+                continue;
+            }
+            const Mat4 m = cube->WorldMatrix();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vec3 local(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                                 corner & 4 ? 0.5f : -0.5f);
+                Vec3 p = camera->WorldToScreenPoint(Vec3(m * Vec4(local, 1)), screen);
+                if (p.z <= 0) {
+                    p = Vec3(-INFINITY, -INFINITY, 0);
+                }
+                x0 = std::min(x0, p.x);
+                x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y);
+                y1 = std::max(y1, p.y);
+            }
+        }
+        boxes.push_back({fighter->gameObject().name(), Rect{x0, y0, x1 - x0, y1 - y0}, nullptr});
+    }
+    for (const LayoutBox& bar : HealthBarBoxes()) {
+        boxes.push_back(bar);
+    }
+    return boxes;
+}
+
 class GameRenderTest : public ::testing::Test {
 protected:
+    // `enemySize` > 0 scales every enemy of the real content to that size.
+    explicit GameRenderTest(float enemySize = 0) : _session{SessionOptions(_dir.Path(), enemySize)} {}
+
     // The pictures are small; kept pictures twice the size (the checks hold at any size). The
     // layout tests choose their own.
     int Width() const { return _width > 0 ? _width : KeepDir().empty() ? 270 : 540; }
@@ -366,10 +414,21 @@ protected:
     }
 
     // The app's own start-up (headless play's: no backend), the scene "Main", then the window.
-    static stompix::GameSessionOptions SessionOptions(const std::filesystem::path& dir) {
+    static stompix::GameSessionOptions SessionOptions(const std::filesystem::path& dir, float enemySize) {
         stompix::GameSessionOptions options;
         options.dataDir = dir;
         options.seed = 1;
+        if (enemySize > 0) {
+            stompix::GameScene::Content content;
+            const std::string error = stompix::GameScene::Load(content);
+            EXPECT_EQ(error, "");
+            auto levels = std::make_shared<stompix::LevelContent>(*content.levels);
+            for (stompix::FighterDefinition& enemy : levels->enemies) {
+                enemy.look.size = enemySize;
+            }
+            content.levels = levels;
+            options.content = content;
+        }
         return options;
     }
 
@@ -588,7 +647,7 @@ protected:
     int _width = 0;
     int _height = 0;
     testsupport::TempDir _dir;
-    stompix::GameSession _session{SessionOptions(_dir.Path())};
+    stompix::GameSession _session;
     Engine& engine = _session.Engine();
     platform_gfx::Desktop desktop;
     RgbaImage full;
@@ -884,6 +943,80 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GameLayoutTest,
                          [](const ::testing::TestParamInfo<WindowSize>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
+                         });
+
+// Both fighters wholly in view, a margin clear of every edge, at the face-off and through the
+// fight: at phone shapes from narrow to wide, in a landscape window, and with enemies smaller
+// and bigger than the player.
+struct Framing {
+    int width, height;
+    float enemySize;
+};
+
+void PrintTo(const Framing& f, std::ostream* out) {
+    *out << f.width << " x " << f.height << ", enemies of size " << (f.enemySize > 0 ? f.enemySize : 1);
+}
+
+class GameFramingTest : public GameRenderTest, public ::testing::WithParamInterface<Framing> {
+protected:
+    GameFramingTest() : GameRenderTest(GetParam().enemySize) {
+        _width = GetParam().width;
+        _height = GetParam().height;
+    }
+
+    // Every fighter's box lies inside the window with `margin` of its width to spare.
+    void ExpectFramed(const std::string& when) {
+        const float margin = 0.03f * static_cast<float>(Screen::Width());
+        const Rect view{margin, margin, static_cast<float>(Screen::Width()) - 2 * margin,
+                        static_cast<float>(Screen::Height()) - 2 * margin};
+        const std::vector<LayoutBox> boxes = FighterBoxes();
+        ASSERT_GE(boxes.size(), 2u);
+        for (const LayoutBox& box : boxes) {
+            EXPECT_TRUE(Inside(box.rect, view) && box.rect.width > 0)
+                << when << " at " << Width() << " x " << Height() << ": " << box.name << " falls at ("
+                << box.rect.x << ", " << box.rect.y << ") - (" << box.rect.x + box.rect.width << ", "
+                << box.rect.y + box.rect.height << "), outside (" << view.x << ", " << view.y << ") - ("
+                << view.x + view.width << ", " << view.y + view.height << ")";
+        }
+    }
+};
+
+TEST_P(GameFramingTest, BothFightersStayInView) {
+    const std::string shape = std::to_string(Width()) + "x" + std::to_string(Height());
+    WaitForFaceOff();
+    Capture("framing-faceoff-" + shape);
+    ExpectFramed("the face-off");
+    Vec2 stick;
+    StartFight(stick);
+    const auto bothAlive = [this] {
+        auto* player = engine.Scenes().FindObjectOfType<stompix::PlayerController>();
+        auto* enemy = engine.Scenes().FindObjectOfType<stompix::EnemyController>();
+        return player && enemy && player->IsAlive() && enemy->IsAlive();
+    };
+    // Every tenth of a second of the fight while both stand, up to twenty seconds.
+    int checked = 0;
+    for (; checked < 200 && bothAlive() && !HasFailure(); ++checked) {
+        Run(6);
+        ExpectFramed("the fight after " + std::to_string(checked * 6) + " frames");
+        if (checked == 30) {
+            Capture("framing-fight-" + shape);
+        }
+    }
+    EXPECT_GT(checked, 30) << "the fight was over too soon to watch";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GameFramingTest,
+                         ::testing::Values(Framing{360, 800, 0}, Framing{390, 844, 0}, Framing{540, 960, 0},
+                                           Framing{1024, 600, 0}, Framing{360, 800, 1.6f},
+                                           Framing{1024, 600, 1.6f}, Framing{390, 844, 0.6f}),
+                         [](const ::testing::TestParamInfo<Framing>& info) {
+                             std::string name =
+                                 std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             if (info.param.enemySize > 0) {
+                                 name +=
+                                     "_enemy" + std::to_string(static_cast<int>(info.param.enemySize * 100));
+                             }
+                             return name;
                          });
 
 } // namespace

@@ -93,7 +93,7 @@ public:
         GameObject* ragdoll = GameObject::Create("Ragdoll", &bodyObject->transform());
         ragdoll->transform().SetLocalRotation(_facing);
         f.puppet = ragdoll->AddComponent<platform::Puppet>();
-        BuildBones(*ragdoll, *f.puppet);
+        f.boneBoxes = BuildBones(*ragdoll, *f.puppet);
         BuildParts();
         BuildDamageSources();
         BuildWeapons(*f.body);
@@ -165,8 +165,9 @@ private:
         return true;
     }
 
-    void BuildBones(GameObject& ragdoll, platform::Puppet& puppet) {
+    std::vector<platform::BoxCollider*> BuildBones(GameObject& ragdoll, platform::Puppet& puppet) {
         std::vector<platform::Collider*> colliders;
+        std::vector<platform::BoxCollider*> boxes;
         for (size_t i = 0; i < _model.bones.size(); ++i) {
             const BoneSpec& b = _model.bones[i];
             // A part lives on its root bone and holds exactly its own voxels, so the root bone
@@ -187,6 +188,7 @@ private:
             box->SetCenter(Scaled(b.box.Center() - b.position));
             box->SetFriction(_model.friction);
             colliders.push_back(box);
+            boxes.push_back(box);
             if (i > 0 && b.joint) {
                 auto* joint = g->AddComponent<platform::ConfigurableJoint>();
                 joint->SetConnectedBody(_bones.at(b.parent));
@@ -218,6 +220,7 @@ private:
         puppet.SetPositionGains(_model.puppet.position.x, _model.puppet.position.y);
         puppet.SetRotationGains(_model.puppet.rotation.x, _model.puppet.rotation.y);
         puppet.SetCarryGains(_model.puppet.carry.x, _model.puppet.carry.y);
+        return boxes;
     }
 
     std::vector<Voxel> VoxelsOf(const BodyPartSpec& part, const VoxelGroupSpec& group) const {

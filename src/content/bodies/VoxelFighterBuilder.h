@@ -5,8 +5,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace platform {
+class BoxCollider;
 class GameObject;
 class Puppet;
 class Rigidbody;
@@ -40,6 +42,8 @@ struct VoxelFighter {
     platform::Puppet* puppet = nullptr;
     /// The animated model (the body's root: faces the opponent); its skeleton drives the puppet.
     platform::Transform* model = nullptr;
+    /// The physical bones' boxes, in model order: together they hold the figure in any pose.
+    std::vector<platform::BoxCollider*> boneBoxes;
 };
 
 class VoxelFighterBuilder {

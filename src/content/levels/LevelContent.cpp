@@ -235,6 +235,7 @@ void ReadArenaLayout(Reader& r, ArenaDefinition& a) {
     a.pullBack = r.Float("camera.pullBack", 0, 1000);
     a.maxTargetDistance = r.Float("camera.maxTargetDistance", 0.01, 1000);
     a.rigFollowSpeed = r.Float("camera.followSpeed", 0, 100);
+    a.framing = r.OptionalFloat("camera.framing", a.framing, 0.05, 1);
     a.lightRotation = r.V3("light.rotation", -360, 360);
     a.lightIntensity = r.Float("light.intensity", 0, 10);
     a.lightAmbient = r.Float("light.ambient", 0, 1);

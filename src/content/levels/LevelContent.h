@@ -76,6 +76,10 @@ struct ArenaDefinition {
     float pullBack = 20;
     float maxTargetDistance = 6;
     float rigFollowSpeed = 3;
+    /// The share of the screen's width and height the fighters may fill at most: on a screen
+    /// too narrow (or fighters too big) for the authored shots the cameras back away until
+    /// they fit.
+    float framing = 0.8f;
     platform::Vec3 lightRotation{50, -30, 0};
     float lightIntensity = 1;
     float lightAmbient = 0.4f;

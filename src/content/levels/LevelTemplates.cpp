@@ -7,6 +7,7 @@
 #include "content/bodies/VoxelFighterBuilder.h"
 #include "content/levels/RigFollower.h"
 #include "fighters/EnemyController.h"
+#include "fighters/HealthBarBehaviour.h"
 #include "fighters/PlayerController.h"
 #include "flow/CameraController.h"
 #include "flow/ConfettiBehaviour.h"
@@ -15,6 +16,7 @@
 #include "flow/SpawnPointData.h"
 #include "flow/StompixLevelBehaviour.h"
 #include "platform/camera/FollowOffset.h"
+#include "platform/camera/GroupFraming.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
@@ -159,6 +161,24 @@ struct BuiltFighter {
     VoxelFighter parts;
 };
 
+// The camera keeps every fighter in frame: its bones' boxes and, while it shows, its health bar.
+void Frame(platform::VirtualCamera& camera, const std::vector<const BuiltFighter*>& fighters, float size) {
+    auto* framing = camera.gameObject().AddComponent<platform::GroupFraming>();
+    framing->SetFramingSize(size);
+    for (const BuiltFighter* fighter : fighters) {
+        for (const platform::BoxCollider* box : fighter->parts.boneBoxes) {
+            framing->AddBox(box->transform(), box->Center(), box->Size());
+        }
+        const HealthBarBehaviour* bar = fighter->parts.healthBar;
+        if (const auto* renderer =
+                bar ? bar->gameObject().GetComponentInChildren<platform::HealthBarRenderer>(true) : nullptr) {
+            // The bar turns to face the camera: as deep as it is wide covers it at any heading.
+            const platform::Vec2 barSize = renderer->Size();
+            framing->AddBox(renderer->transform(), renderer->Offset(), Vec3(barSize.x, barSize.y, barSize.x));
+        }
+    }
+}
+
 template <class Controller>
 BuiltFighter BuildFighter(Transform& parent, const std::string& name, float x, const VoxelFighterModel& model,
                           const FighterLook& look, std::shared_ptr<const FighterData> data) {
@@ -248,6 +268,12 @@ void LevelTemplates::BuildLevel(GameObject& root, const LevelContent& content, c
     cameraController->SetFollowTarget(&rig->transform());
     cameraController->SetOffset(a.pullBack);
     cameraController->SetMaxTargetDistance(a.maxTargetDistance);
+    std::vector<const BuiltFighter*> framed{&player};
+    for (const BuiltFighter& enemy : enemies) {
+        framed.push_back(&enemy);
+    }
+    Frame(*matchCam, framed, a.framing);
+    Frame(*faceOffCam, framed, a.framing);
 
     auto* matchController = match->AddComponent<MatchController>();
     matchController->SetCameraController(cameraController);

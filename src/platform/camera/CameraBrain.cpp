@@ -13,7 +13,7 @@ void CameraBrain::ManualUpdate(float deltaTime) {
         _blending = false;
         return;
     }
-    const CameraState& target = live->UpdateState();
+    const CameraState& target = live->UpdateState(deltaTime);
     if (live != _live.Get()) {
         const bool hadCamera = _hasOutput;
         _live = live;

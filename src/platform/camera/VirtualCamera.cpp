@@ -1,7 +1,9 @@
 #include "platform/camera/VirtualCamera.h"
 
 #include "platform/camera/FollowOffset.h"
+#include "platform/camera/GroupFraming.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 
@@ -43,7 +45,7 @@ void VirtualCamera::ReadTransform() {
     _state.farClip = _farClip;
 }
 
-const CameraState& VirtualCamera::UpdateState() {
+const CameraState& VirtualCamera::UpdateState(float deltaTime) {
     Transform& self = transform();
     if (const Transform* follow = Follow()) {
         const FollowOffset* offset = GetComponent<FollowOffset>();
@@ -54,6 +56,13 @@ const CameraState& VirtualCamera::UpdateState() {
         if (math::SqrMagnitude(towards) > math::Epsilon) {
             self.SetRotation(math::LookRotation(towards));
         }
+    }
+    // Only a following camera is placed afresh every update, so only it can be moved back from
+    // that placement without drifting.
+    if (GroupFraming* framing = GetComponent<GroupFraming>(); framing && Follow()) {
+        const float aspect =
+            static_cast<float>(Screen::Width()) / static_cast<float>(std::max(Screen::Height(), 1));
+        framing->Apply(self, _fieldOfView, aspect, deltaTime);
     }
     ReadTransform();
     return _state;

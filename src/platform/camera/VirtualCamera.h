@@ -1,9 +1,10 @@
 #pragma once
 // A virtual camera: one way of looking at the scene that the camera brain can make live. It
 // follows a target at the offset of its FollowOffset component (when it has one and a follow
-// target is set) and keeps its own rotation, or turns to look at its look-at target. Each frame
-// the brain updates the live camera, which moves this object's transform to where it looks from,
-// so Forward() of its transform is its view direction.
+// target is set) and keeps its own rotation, or turns to look at its look-at target; a following
+// camera with a GroupFraming then backs away as far as its group needs. Each frame the brain
+// updates the live camera, which moves this object's transform to where it looks from, so
+// Forward() of its transform is its view direction.
 //
 // Of the virtual cameras that are enabled and active in the hierarchy, the one with the highest
 // priority is live; between equal priorities the one activated last wins.
@@ -37,9 +38,10 @@ public:
     float FarClip() const { return _farClip; }
     void SetFarClip(float distance) { _farClip = distance; }
 
-    /// Moves the camera after its targets and returns what it now asks for. The brain calls it
-    /// once per frame for the live camera; calling it by hand is harmless.
-    const CameraState& UpdateState();
+    /// Moves the camera after its targets and returns what it now asks for; `deltaTime` is the
+    /// time since the last update, which paces the framing's return. The brain calls it once per
+    /// frame for the live camera with its own frame time.
+    const CameraState& UpdateState(float deltaTime);
     /// The state of the last UpdateState (the transform's placement before the first one).
     const CameraState& State() const { return _state; }
 

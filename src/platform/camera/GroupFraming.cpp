@@ -1,0 +1,63 @@
+#include "platform/camera/GroupFraming.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+namespace platform {
+
+void GroupFraming::AddBox(Transform& object, const Vec3& center, const Vec3& size) {
+    _boxes.push_back({&object.gameObject(), center, size});
+}
+
+void GroupFraming::SetFramingSize(float size) {
+    _framingSize = std::clamp(size, 0.05f, 1.0f);
+}
+
+float GroupFraming::NeededDolly(const Vec3& position, const Quat& rotation, float fieldOfView,
+                                float aspect) const {
+    const float tanY = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * 0.5f * math::Deg2Rad) * _framingSize;
+    const float tanX = tanY * std::max(aspect, 1e-4f);
+    const Vec3 right = rotation * math::Right();
+    const Vec3 up = rotation * math::Up();
+    const Vec3 forward = rotation * math::Forward();
+    // A corner at (x, y) across the view and z along it fits once |x| <= tanX (z + d) and
+    // |y| <= tanY (z + d): the least d is the largest of |x| / tanX - z and |y| / tanY - z.
+    float needed = 0;
+    for (const Box& box : _boxes) {
+        const GameObject* object = box.object.Get();
+        if (!object || !object->ActiveInHierarchy()) {
+            continue;
+        }
+        const Mat4& world = object->transform().LocalToWorldMatrix();
+        const Vec3 half = box.size * 0.5f;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 local = box.center + Vec3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+                                                 corner & 4 ? half.z : -half.z);
+            const Vec3 v = Vec3(world * Vec4(local, 1)) - position;
+            const float z = glm::dot(v, forward);
+            needed = std::max(
+                {needed, std::fabs(glm::dot(v, right)) / tanX - z, std::fabs(glm::dot(v, up)) / tanY - z});
+        }
+    }
+    return std::min(needed, _maxDolly);
+}
+
+void GroupFraming::Apply(Transform& camera, float fieldOfView, float aspect, float deltaTime) {
+    const Vec3 position = camera.Position();
+    const Quat rotation = camera.Rotation();
+    const float needed = NeededDolly(position, rotation, fieldOfView, aspect);
+    if (needed >= _dolly) {
+        _dolly = needed;
+    } else {
+        _dolly += (needed - _dolly) * std::clamp(deltaTime * _returnSpeed, 0.0f, 1.0f);
+    }
+    if (_dolly > 0) {
+        camera.SetPosition(position - rotation * math::Forward() * _dolly);
+    }
+}
+
+} // namespace platform
