@@ -190,10 +190,10 @@ std::to_chars_result to_chars(char* first, char* last, double value, std::chars_
     if (precision < 0) {
         precision = 6;
     }
-    const char* spec = format == std::chars_format::scientific ? "%.*e"
-                       : format == std::chars_format::fixed    ? "%.*f"
-                                                               : "%.*g";
-    return Copy(first, last, Printf(spec, precision, value));
+    const char* pattern = format == std::chars_format::scientific ? "%.*e"
+                          : format == std::chars_format::fixed    ? "%.*f"
+                                                                  : "%.*g";
+    return Copy(first, last, Printf(pattern, precision, value));
 }
 
 std::from_chars_result from_chars(const char* first, const char* last, double& value,
