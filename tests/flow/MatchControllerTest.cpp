@@ -11,6 +11,7 @@
 #include "flow/StompixLevelBehaviour.h"
 #include "flow/TutorialBase.h"
 #include "flow/TutorialController.h"
+#include "platform/camera/GroupFraming.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/physics/Puppet.h"
 #include "platform/physics/Rigidbody.h"
@@ -169,6 +170,33 @@ TEST_F(MatchTest, WithTwoEnemiesOnlyTheLastDeathEndsTheMatchAndThePlayerWins) {
     ASSERT_EQ(endings.size(), 1u);
     EXPECT_TRUE(endings[0].first);
     EXPECT_EQ(endings[0].second, match->Player());
+}
+
+// Both level cameras keep every standing fighter in frame; a knocked-out one is let go.
+TEST_F(MatchTest, TheCamerasFrameTheFightersUntilOneIsKnockedOut) {
+    game->Start(false);
+    StartFight();
+    MatchController* match = game->Match();
+    CameraController* cameras = match->GetCameraController();
+    const auto boxesOf = [](const VirtualCamera* camera, const Component* fighter) {
+        int n = 0;
+        for (const GroupFraming::Box& box : camera->GetComponent<GroupFraming>()->Boxes()) {
+            for (const Transform* t = &box.object->transform(); t; t = t->Parent()) {
+                n += t == &fighter->transform() ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const Component* player = match->Player();
+    const Component* enemy = match->Enemies()[0].Get();
+    for (const VirtualCamera* camera : {cameras->MatchCam(), cameras->FaceOffCam()}) {
+        EXPECT_GT(boxesOf(camera, player), 10) << "every bone and the health bar";
+        EXPECT_EQ(boxesOf(camera, enemy), boxesOf(camera, player));
+    }
+    match->Enemies()[0]->Body()->Kill();
+    Frames(2);
+    EXPECT_EQ(boxesOf(cameras->MatchCam(), enemy), 0);
+    EXPECT_GT(boxesOf(cameras->MatchCam(), player), 10);
 }
 
 TEST_F(MatchTest, TheDragHintShowsUntilALevelHasEndedAndGoesAfterThreeSeconds) {

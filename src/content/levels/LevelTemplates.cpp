@@ -161,7 +161,9 @@ struct BuiltFighter {
     VoxelFighter parts;
 };
 
-// The camera keeps every fighter in frame: its bones' boxes and, while it shows, its health bar.
+// The camera keeps every fighter in frame while it stands: its bones' boxes and, while it shows,
+// its health bar. A knocked-out fighter is let go, so that a body flung across the arena does not
+// pull the camera back after it.
 void Frame(platform::VirtualCamera& camera, const std::vector<const BuiltFighter*>& fighters, float size) {
     auto* framing = camera.gameObject().AddComponent<platform::GroupFraming>();
     framing->SetFramingSize(size);
@@ -175,6 +177,14 @@ void Frame(platform::VirtualCamera& camera, const std::vector<const BuiltFighter
             // The bar turns to face the camera: as deep as it is wide covers it at any heading.
             const platform::Vec2 barSize = renderer->Size();
             framing->AddBox(renderer->transform(), renderer->Offset(), Vec3(barSize.x, barSize.y, barSize.x));
+        }
+        if (fighter->controller && fighter->parts.root) {
+            fighter->controller->Died.Subscribe([framing = platform::Ref<platform::GroupFraming>(framing),
+                                                 root = platform::Ref<GameObject>(fighter->parts.root)] {
+                if (framing && root) {
+                    framing->RemoveBoxesUnder(root->transform());
+                }
+            });
         }
     }
 }

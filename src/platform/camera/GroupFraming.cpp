@@ -6,11 +6,24 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <vector>
 
 namespace platform {
 
 void GroupFraming::AddBox(Transform& object, const Vec3& center, const Vec3& size) {
     _boxes.push_back({&object.gameObject(), center, size});
+}
+
+void GroupFraming::RemoveBoxesUnder(const Transform& root) {
+    std::erase_if(_boxes, [&root](const Box& box) {
+        const GameObject* object = box.object.Get();
+        for (const Transform* t = object ? &object->transform() : nullptr; t; t = t->Parent()) {
+            if (t == &root) {
+                return true;
+            }
+        }
+        return !object;
+    });
 }
 
 void GroupFraming::SetFramingSize(float size) {

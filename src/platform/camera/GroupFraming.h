@@ -27,6 +27,8 @@ public:
     };
 
     void AddBox(Transform& object, const Vec3& center, const Vec3& size);
+    /// Leaves the boxes of `root` and of everything under it out of the group from now on.
+    void RemoveBoxesUnder(const Transform& root);
     void ClearBoxes() { _boxes.clear(); }
     const std::vector<Box>& Boxes() const { return _boxes; }
 

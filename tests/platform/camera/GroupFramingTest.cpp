@@ -131,6 +131,10 @@ TEST_F(GroupFramingTest, BacksAwayAtOnceReturnsGraduallyAndIgnoresHiddenBoxes) {
     framing->SetMaxDolly(4);
     engine.Step(kDt);
     EXPECT_FLOAT_EQ(framing->Dolly(), 4);
+
+    framing->RemoveBoxesUnder(boxes[1]->transform()); // let go of: the other box alone is framed
+    ASSERT_EQ(framing->Boxes().size(), 1u);
+    EXPECT_EQ(framing->Boxes()[0].object.Get(), boxes[0]);
 }
 
 } // namespace
