@@ -56,13 +56,14 @@ void FakeCursor::Update() {
         const platform::Vec2 mouse = CursorInput::MousePosition();
         transform().SetPosition(platform::Vec3(mouse, transform().Position().z));
     }
+    // While the system cursor is in use K and L only choose the image space will bring back.
     if (count > 0 && Pressed('k')) {
         _currentCursor = (_currentCursor - 1 + count) % count;
-        ShowOnly(_currentCursor);
+        ShowOnly(_enabled ? _currentCursor : -1);
     }
     if (count > 0 && Pressed('l')) {
         _currentCursor = (_currentCursor + 1) % count;
-        ShowOnly(_currentCursor);
+        ShowOnly(_enabled ? _currentCursor : -1);
     }
     if (Pressed(' ')) {
         _enabled = !_enabled;

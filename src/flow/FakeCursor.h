@@ -33,7 +33,8 @@ struct CursorInput {
 };
 
 /// Follows the mouse every frame. K selects the previous cursor image and L the next (both
-/// wrapping); space toggles between the fake cursor and the system cursor.
+/// wrapping; with the system cursor in use they only choose the image); space toggles between
+/// the fake cursor and the system cursor.
 class FakeCursor : public platform::Component {
 public:
     /// Scene set-up: the cursor images, each an object moved with the mouse.

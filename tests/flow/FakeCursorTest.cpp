@@ -48,9 +48,15 @@ TEST_F(FakeCursorTest, KAndLCycleTheCursorsAndSpaceSwapsItForTheSystemCursor) {
     key(' ');
     EXPECT_TRUE(systemVisible);
     EXPECT_FALSE(cursors[0]->ActiveSelf());
+    key('l'); // with the system cursor in use: chooses the next image, shows none
+    EXPECT_EQ(cursor->CurrentCursor(), 1);
+    for (GameObject* c : cursors) {
+        EXPECT_FALSE(c->ActiveSelf());
+    }
     key(' ');
     EXPECT_FALSE(systemVisible);
-    EXPECT_TRUE(cursors[0]->ActiveSelf());
+    EXPECT_TRUE(cursors[1]->ActiveSelf());
+    EXPECT_FALSE(cursors[0]->ActiveSelf());
     holder->SetActive(false);
     EXPECT_TRUE(systemVisible);
     CursorInput::MousePosition = nullptr;
