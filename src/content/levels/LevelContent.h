@@ -79,7 +79,7 @@ struct ArenaDefinition {
     /// The share of the screen's width and height the fighters may fill at most: on a screen
     /// too narrow (or fighters too big) for the authored shots the cameras back away until
     /// they fit.
-    float framing = 0.8f;
+    float framing = 0.92f;
     platform::Vec3 lightRotation{50, -30, 0};
     float lightIntensity = 1;
     float lightAmbient = 0.4f;

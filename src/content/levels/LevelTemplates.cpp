@@ -174,9 +174,7 @@ void Frame(platform::VirtualCamera& camera, const std::vector<const BuiltFighter
         const HealthBarBehaviour* bar = fighter->parts.healthBar;
         if (const auto* renderer =
                 bar ? bar->gameObject().GetComponentInChildren<platform::HealthBarRenderer>(true) : nullptr) {
-            // The bar turns to face the camera: as deep as it is wide covers it at any heading.
-            const platform::Vec2 barSize = renderer->Size();
-            framing->AddBox(renderer->transform(), renderer->Offset(), Vec3(barSize.x, barSize.y, barSize.x));
+            framing->AddBillboard(renderer->transform(), renderer->Offset(), renderer->Size());
         }
         if (fighter->controller && fighter->parts.root) {
             fighter->controller->Died.Subscribe([framing = platform::Ref<platform::GroupFraming>(framing),

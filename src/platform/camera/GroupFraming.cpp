@@ -11,7 +11,11 @@
 namespace platform {
 
 void GroupFraming::AddBox(Transform& object, const Vec3& center, const Vec3& size) {
-    _boxes.push_back({&object.gameObject(), center, size});
+    _boxes.push_back({&object.gameObject(), center, size, false});
+}
+
+void GroupFraming::AddBillboard(Transform& object, const Vec3& offset, const Vec2& size) {
+    _boxes.push_back({&object.gameObject(), offset, Vec3(size, 0), true});
 }
 
 void GroupFraming::RemoveBoxesUnder(const Transform& root) {
@@ -46,11 +50,17 @@ float GroupFraming::NeededDolly(const Vec3& position, const Quat& rotation, floa
             continue;
         }
         const Mat4& world = object->transform().LocalToWorldMatrix();
+        const Vec3 billboardCentre = object->transform().Position() + box.center;
         const Vec3 half = box.size * 0.5f;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vec3 local = box.center + Vec3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
-                                                 corner & 4 ? half.z : -half.z);
-            const Vec3 v = Vec3(world * Vec4(local, 1)) - position;
+        for (int corner = 0; corner < (box.billboard ? 4 : 8); ++corner) {
+            const float sx = corner & 1 ? 1.0f : -1.0f;
+            const float sy = corner & 2 ? 1.0f : -1.0f;
+            const Vec3 point = box.billboard
+                                   ? billboardCentre + right * (sx * half.x) + up * (sy * half.y)
+                                   : Vec3(world * Vec4(box.center + Vec3(sx * half.x, sy * half.y,
+                                                                         corner & 4 ? half.z : -half.z),
+                                                       1));
+            const Vec3 v = point - position;
             const float z = glm::dot(v, forward);
             needed = std::max(
                 {needed, std::fabs(glm::dot(v, right)) / tanX - z, std::fabs(glm::dot(v, up)) / tanY - z});

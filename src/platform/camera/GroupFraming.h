@@ -18,15 +18,19 @@ class Transform;
 
 class GroupFraming : public Component {
 public:
-    /// A box in an object's local space (centre and edge lengths before its scale). Boxes of
+    /// A box in an object's local space (centre and edge lengths before its scale), or a
+    /// billboard: a rectangle that always faces the camera (a health bar), `center` from the
+    /// object's position in world axes and `size` its width and height in world units. Boxes of
     /// objects that are inactive in the hierarchy, or destroyed, are left out of the group.
     struct Box {
         Ref<GameObject> object;
         Vec3 center{0};
         Vec3 size{0};
+        bool billboard = false;
     };
 
     void AddBox(Transform& object, const Vec3& center, const Vec3& size);
+    void AddBillboard(Transform& object, const Vec3& offset, const Vec2& size);
     /// Leaves the boxes of `root` and of everything under it out of the group from now on.
     void RemoveBoxesUnder(const Transform& root);
     void ClearBoxes() { _boxes.clear(); }

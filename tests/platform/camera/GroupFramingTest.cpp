@@ -137,4 +137,18 @@ TEST_F(GroupFramingTest, BacksAwayAtOnceReturnsGraduallyAndIgnoresHiddenBoxes) {
     EXPECT_EQ(framing->Boxes()[0].object.Get(), boxes[0]);
 }
 
+// A billboard (a health bar) faces the camera: only where its object stands counts, not how the
+// object is turned, and its corners lie across the view at the depth of its centre.
+TEST_F(GroupFramingTest, ABillboardCountsAsItFacesTheCamera) {
+    framing->ClearBoxes();
+    framing->AddBillboard(boxes[0]->transform(), {0, 3, 0}, {2, 0.2f});
+    const float tanY = std::tan(20 * math::Deg2Rad) * framing->FramingSize();
+    const float tanX = tanY * 0.5f;
+    const float expected = std::max(4 / tanX, 3.1f / tanY) - 10; // corner (-4, 3.1) at depth 10
+    for (float turn : {0.0f, 45.0f, 90.0f}) {
+        boxes[0]->transform().SetRotation(math::Euler(0, turn, 30));
+        EXPECT_NEAR(framing->NeededDolly({0, 0, -10}, Quat(1, 0, 0, 0), 40, 0.5f), expected, 1e-3f) << turn;
+    }
+}
+
 } // namespace
