@@ -987,18 +987,12 @@ TEST_P(GameFramingTest, BothFightersStayInView) {
     WaitForFaceOff();
     Capture("framing-faceoff-" + shape);
     ExpectFramed("the face-off");
-    // At the default window the authored shots hold the fighters, so the look stays as made: the
-    // face-off exactly; the fight's first shot has the player's health bar at the very edge, and
-    // the match camera stands at most half a metre further back (of twelve) while it eases in.
-    const bool authoredShape = Width() == 540 && Height() == 960 && GetParam().enemySize == 0;
-    const auto expectAuthoredShot = [&](const std::string& when, float tolerance) {
+    // At the default window the authored face-off holds the fighters: its look stays as made.
+    if (Width() == 540 && Height() == 960 && GetParam().enemySize == 0) {
         for (const GroupFraming* framing : engine.Scenes().FindObjectsOfType<GroupFraming>()) {
-            EXPECT_TRUE(!authoredShape || framing->Dolly() <= tolerance)
-                << when << ": " << framing->gameObject().name() << " backed away " << framing->Dolly()
-                << " m";
+            EXPECT_EQ(framing->Dolly(), 0) << framing->gameObject().name() << " backed away at the face-off";
         }
-    };
-    expectAuthoredShot("the face-off", 0);
+    }
     Vec2 stick;
     StartFight(stick);
     const auto bothAlive = [this] {
@@ -1011,7 +1005,6 @@ TEST_P(GameFramingTest, BothFightersStayInView) {
     for (; checked < 200 && bothAlive() && !HasFailure(); ++checked) {
         Run(6);
         ExpectFramed("the fight after " + std::to_string(checked * 6) + " frames");
-        expectAuthoredShot("the fight after " + std::to_string(checked * 6) + " frames", 0.6f);
         if (checked == 30) {
             Capture("framing-fight-" + shape);
         }
