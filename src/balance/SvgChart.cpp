@@ -122,19 +122,22 @@ void SvgChart::Range(double& low, double& high) const {
     }
 }
 
+struct SvgChart::Frame {
+    double left, top, plotW, plotH;
+    double low, high, step;
+    double slot; // the width of one level
+    double X(int level) const { return left + (level - 0.5) * slot; }
+    double Y(double v) const { return top + plotH * (1 - (v - low) / (high - low)); }
+};
+
 std::string SvgChart::Svg(int width, int height) const {
     const double left = 62, right = 18, top = 52, bottom = 44;
-    const double plotW = width - left - right;
-    const double plotH = height - top - bottom;
-    double low, high;
-    Range(low, high);
-    const double step = NiceStep(high - low, 5);
-    low = std::floor(low / step) * step;
-    high = std::ceil(high / step - 1e-9) * step;
-    const double slot = plotW / _levels;
-    auto X = [&](int level) { return left + (level - 0.5) * slot; };
-    auto Y = [&](double v) { return top + plotH * (1 - (v - low) / (high - low)); };
-    const bool percent = _scale == Scale::Percent;
+    Frame f{left, top, width - left - right, height - top - bottom, 0, 0, 0, 0};
+    Range(f.low, f.high);
+    f.step = NiceStep(f.high - f.low, 5);
+    f.low = std::floor(f.low / f.step) * f.step;
+    f.high = std::ceil(f.high / f.step - 1e-9) * f.step;
+    f.slot = f.plotW / _levels;
 
     std::ostringstream svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
@@ -143,41 +146,52 @@ std::string SvgChart::Svg(int width, int height) const {
     svg << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     svg << "<text x=\"" << left << "\" y=\"20\" font-size=\"15\" font-weight=\"bold\" fill=\"#222\">"
         << XmlEscape(_title) << "</text>\n";
+    WriteAxes(svg, f, height);
+    WriteStacks(svg, f);
+    WriteBoxes(svg, f);
+    WriteLines(svg, f);
+    WriteLegend(svg, f);
+    svg << "</svg>\n";
+    return svg.str();
+}
 
+// The band's shading, the grid with the y ticks, the level numbers, the axis labels and the frame.
+void SvgChart::WriteAxes(std::ostream& svg, const Frame& f, int height) const {
+    const bool percent = _scale == Scale::Percent;
     if (_band) {
-        const double y0 = Y(std::min(std::max(_band->second, low), high));
-        const double y1 = Y(std::max(std::min(_band->first, high), low));
-        svg << "<rect x=\"" << left << "\" y=\"" << Num(y0) << "\" width=\"" << Num(plotW) << "\" height=\""
-            << Num(std::max(0.0, y1 - y0)) << "\" fill=\"#2a9d8f\" fill-opacity=\"0.12\"/>\n";
+        const double y0 = f.Y(std::min(std::max(_band->second, f.low), f.high));
+        const double y1 = f.Y(std::max(std::min(_band->first, f.high), f.low));
+        svg << "<rect x=\"" << f.left << "\" y=\"" << Num(y0) << "\" width=\"" << Num(f.plotW)
+            << "\" height=\"" << Num(std::max(0.0, y1 - y0))
+            << "\" fill=\"#2a9d8f\" fill-opacity=\"0.12\"/>\n";
     }
-    // Grid and y ticks.
-    for (double v = low; v <= high + step * 1e-6; v += step) {
-        const double y = Y(v);
-        svg << "<line x1=\"" << left << "\" x2=\"" << Num(left + plotW) << "\" y1=\"" << Num(y) << "\" y2=\""
-            << Num(y) << "\" stroke=\"#e3e3e3\"/>\n";
+    for (double v = f.low; v <= f.high + f.step * 1e-6; v += f.step) {
+        const double y = f.Y(v);
+        svg << "<line x1=\"" << f.left << "\" x2=\"" << Num(f.left + f.plotW) << "\" y1=\"" << Num(y)
+            << "\" y2=\"" << Num(y) << "\" stroke=\"#e3e3e3\"/>\n";
         char label[32];
         std::snprintf(label, sizeof label, percent ? "%.0f%%" : "%g", percent ? v * 100 : v);
-        svg << "<text x=\"" << left - 6 << "\" y=\"" << Num(y + 4) << "\" text-anchor=\"end\" fill=\"#555\">"
-            << label << "</text>\n";
+        svg << "<text x=\"" << f.left - 6 << "\" y=\"" << Num(y + 4)
+            << "\" text-anchor=\"end\" fill=\"#555\">" << label << "</text>\n";
     }
-    // x ticks.
     const int every = _levels <= 30 ? 1 : (_levels <= 60 ? 5 : 10);
     for (int level = 1; level <= _levels; ++level) {
         if (level != 1 && level % every != 0) {
             continue;
         }
-        svg << "<text x=\"" << Num(X(level)) << "\" y=\"" << Num(top + plotH + 16)
+        svg << "<text x=\"" << Num(f.X(level)) << "\" y=\"" << Num(f.top + f.plotH + 16)
             << "\" text-anchor=\"middle\" fill=\"#555\">" << level << "</text>\n";
     }
-    svg << "<text x=\"" << Num(left + plotW / 2) << "\" y=\"" << height - 8
+    svg << "<text x=\"" << Num(f.left + f.plotW / 2) << "\" y=\"" << height - 8
         << "\" text-anchor=\"middle\" fill=\"#333\">Level</text>\n";
-    svg << "<text transform=\"translate(16 " << Num(top + plotH / 2)
+    svg << "<text transform=\"translate(16 " << Num(f.top + f.plotH / 2)
         << ") rotate(-90)\" text-anchor=\"middle\" "
         << "fill=\"#333\">" << XmlEscape(_yLabel) << "</text>\n";
-    svg << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << Num(plotW) << "\" height=\""
-        << Num(plotH) << "\" fill=\"none\" stroke=\"#999\"/>\n";
+    svg << "<rect x=\"" << f.left << "\" y=\"" << f.top << "\" width=\"" << Num(f.plotW) << "\" height=\""
+        << Num(f.plotH) << "\" fill=\"none\" stroke=\"#999\"/>\n";
+}
 
-    // Stacked bars.
+void SvgChart::WriteStacks(std::ostream& svg, const Frame& f) const {
     for (int level = 1; level <= _levels; ++level) {
         double base = 0;
         for (const Stack& stack : _stacks) {
@@ -186,15 +200,17 @@ std::string SvgChart::Svg(int width, int height) const {
             if (v <= 0) {
                 continue;
             }
-            const double y0 = Y(base + v), y1 = Y(base);
-            svg << "<rect x=\"" << Num(X(level) - slot * 0.35) << "\" y=\"" << Num(y0) << "\" width=\""
-                << Num(slot * 0.7) << "\" height=\"" << Num(y1 - y0) << "\" fill=\"" << stack.color
+            const double y0 = f.Y(base + v), y1 = f.Y(base);
+            svg << "<rect x=\"" << Num(f.X(level) - f.slot * 0.35) << "\" y=\"" << Num(y0) << "\" width=\""
+                << Num(f.slot * 0.7) << "\" height=\"" << Num(y1 - y0) << "\" fill=\"" << stack.color
                 << "\"/>\n";
             base += v;
         }
     }
-    // Boxes.
-    const double boxSlot = slot * 0.8 / std::max<size_t>(1, _boxes.size());
+}
+
+void SvgChart::WriteBoxes(std::ostream& svg, const Frame& f) const {
+    const double boxSlot = f.slot * 0.8 / std::max<size_t>(1, _boxes.size());
     for (size_t b = 0; b < _boxes.size(); ++b) {
         const Boxes& series = _boxes[b];
         for (int level = 1; level <= _levels; ++level) {
@@ -203,19 +219,21 @@ std::string SvgChart::Svg(int width, int height) const {
                 continue;
             }
             const Spread& s = series.boxes[i];
-            const double cx = X(level) - slot * 0.4 + boxSlot * (static_cast<double>(b) + 0.5);
+            const double cx = f.X(level) - f.slot * 0.4 + boxSlot * (static_cast<double>(b) + 0.5);
             const double w = boxSlot * 0.7;
-            svg << "<line x1=\"" << Num(cx) << "\" x2=\"" << Num(cx) << "\" y1=\"" << Num(Y(s.max))
-                << "\" y2=\"" << Num(Y(s.min)) << "\" stroke=\"" << series.color << "\"/>\n";
-            svg << "<rect x=\"" << Num(cx - w / 2) << "\" y=\"" << Num(Y(s.q3)) << "\" width=\"" << Num(w)
-                << "\" height=\"" << Num(std::max(1.0, Y(s.q1) - Y(s.q3))) << "\" fill=\"" << series.color
+            svg << "<line x1=\"" << Num(cx) << "\" x2=\"" << Num(cx) << "\" y1=\"" << Num(f.Y(s.max))
+                << "\" y2=\"" << Num(f.Y(s.min)) << "\" stroke=\"" << series.color << "\"/>\n";
+            svg << "<rect x=\"" << Num(cx - w / 2) << "\" y=\"" << Num(f.Y(s.q3)) << "\" width=\"" << Num(w)
+                << "\" height=\"" << Num(std::max(1.0, f.Y(s.q1) - f.Y(s.q3))) << "\" fill=\"" << series.color
                 << "\" fill-opacity=\"0.35\" stroke=\"" << series.color << "\"/>\n";
             svg << "<line x1=\"" << Num(cx - w / 2) << "\" x2=\"" << Num(cx + w / 2) << "\" y1=\""
-                << Num(Y(s.median)) << "\" y2=\"" << Num(Y(s.median)) << "\" stroke=\"" << series.color
+                << Num(f.Y(s.median)) << "\" y2=\"" << Num(f.Y(s.median)) << "\" stroke=\"" << series.color
                 << "\" stroke-width=\"2\"/>\n";
         }
     }
-    // Lines.
+}
+
+void SvgChart::WriteLines(std::ostream& svg, const Frame& f) const {
     for (const Line& line : _lines) {
         std::string points;
         auto flush = [&] {
@@ -231,15 +249,18 @@ std::string SvgChart::Svg(int width, int height) const {
                 flush();
                 continue;
             }
-            const double x = X(level), y = Y(*line.values[i]);
+            const double x = f.X(level), y = f.Y(*line.values[i]);
             points += Num(x) + "," + Num(y) + " ";
             svg << "<circle cx=\"" << Num(x) << "\" cy=\"" << Num(y) << "\" r=\"2.5\" fill=\"" << line.color
                 << "\"/>\n";
         }
         flush();
     }
-    // Legend, in a row under the title: a stroke for lines, a swatch (of `opacity`) otherwise.
-    double x = left;
+}
+
+// The legend, in a row under the title: a stroke for lines, a swatch (of `opacity`) otherwise.
+void SvgChart::WriteLegend(std::ostream& svg, const Frame& f) const {
+    double x = f.left;
     auto legend = [&](const std::string& name, const std::string& color, bool stroke, bool dashed,
                       double opacity) {
         if (stroke) {
@@ -264,8 +285,6 @@ std::string SvgChart::Svg(int width, int height) const {
     if (_band) {
         legend(_bandLabel, "#2a9d8f", false, false, 0.25);
     }
-    svg << "</svg>\n";
-    return svg.str();
 }
 
 } // namespace stompix::balance

@@ -3,6 +3,7 @@
 // box plots or stacked bars per level, a shaded target band, axes and a legend.
 #include "balance/BalanceFigures.h"
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,7 +50,15 @@ private:
         std::vector<double> values;
     };
 
+    // The plot area in pixels and the y range it shows.
+    struct Frame;
+
     void Range(double& low, double& high) const;
+    void WriteAxes(std::ostream& svg, const Frame& f, int height) const;
+    void WriteStacks(std::ostream& svg, const Frame& f) const;
+    void WriteBoxes(std::ostream& svg, const Frame& f) const;
+    void WriteLines(std::ostream& svg, const Frame& f) const;
+    void WriteLegend(std::ostream& svg, const Frame& f) const;
 
     std::string _title;
     std::string _yLabel;
