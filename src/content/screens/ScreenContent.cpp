@@ -216,6 +216,74 @@ void ReadSprite(Reader& r, const std::string& path, const std::string& name, pla
     }
 }
 
+// One element of layout.json: what it names replaces the defaults of `ElementStyle`.
+ElementStyle ReadElementStyle(Reader& er) {
+    ElementStyle e;
+    if (er.Has("stretch") && er.Bool("stretch")) {
+        e.anchorMin = platform::Vec2(0);
+        e.anchorMax = platform::Vec2(1);
+        e.size = platform::Vec2(0);
+    }
+    if (er.Has("anchor")) {
+        e.anchorMin = e.anchorMax = e.pivot = er.Vec2("anchor");
+    }
+    if (er.Has("anchorMin")) {
+        e.anchorMin = er.Vec2("anchorMin");
+    }
+    if (er.Has("anchorMax")) {
+        e.anchorMax = er.Vec2("anchorMax");
+    }
+    if (er.Has("pivot")) {
+        e.pivot = er.Vec2("pivot");
+    }
+    if (er.Has("pos")) {
+        e.pos = er.Vec2("pos");
+    }
+    if (er.Has("size")) {
+        e.size = er.Size("size");
+    }
+    if (er.Has("scale")) {
+        e.scale = static_cast<float>(er.Number("scale"));
+    }
+    if (er.Has("color")) {
+        e.color = er.Color("color");
+    }
+    if (er.Has("sprite")) {
+        e.sprite = er.String("sprite");
+        if (!er.Failed() && !platform::SpriteLibrary::Has(e.sprite)) {
+            er.Fail("sprite", "expected a sprite of sprites.json or flags.json, found \"" + e.sprite + "\"");
+        }
+    }
+    if (er.Has("text")) {
+        e.text = er.String("text");
+    }
+    if (er.Has("textColor")) {
+        e.textColor = er.Color("textColor");
+    }
+    if (er.Has("fontSize")) {
+        e.fontSize = er.Length("fontSize");
+    }
+    if (er.Has("align")) {
+        const std::string align = er.String("align");
+        if (!er.Failed() && !ParseAnchor(align, e.align)) {
+            er.Fail("align", "expected a text anchor such as \"MiddleCenter\", found \"" + align + "\"");
+        }
+    }
+    if (er.Has("bold")) {
+        e.bold = er.Bool("bold");
+    }
+    if (er.Has("autoSize")) {
+        e.autoSize = er.Bool("autoSize");
+    }
+    if (er.Has("minFontSize")) {
+        e.minFontSize = er.Length("minFontSize");
+    }
+    if (er.Has("raycast")) {
+        e.raycast = er.Bool("raycast");
+    }
+    return e;
+}
+
 } // namespace
 
 std::string ScreenContent::LoadDefault() {
@@ -357,71 +425,7 @@ std::string ScreenContent::LoadLayout(const std::filesystem::path& file) {
                 break;
             }
             Reader er("layout.json", value, at);
-            ElementStyle e;
-            if (er.Has("stretch") && er.Bool("stretch")) {
-                e.anchorMin = platform::Vec2(0);
-                e.anchorMax = platform::Vec2(1);
-                e.size = platform::Vec2(0);
-            }
-            if (er.Has("anchor")) {
-                e.anchorMin = e.anchorMax = e.pivot = er.Vec2("anchor");
-            }
-            if (er.Has("anchorMin")) {
-                e.anchorMin = er.Vec2("anchorMin");
-            }
-            if (er.Has("anchorMax")) {
-                e.anchorMax = er.Vec2("anchorMax");
-            }
-            if (er.Has("pivot")) {
-                e.pivot = er.Vec2("pivot");
-            }
-            if (er.Has("pos")) {
-                e.pos = er.Vec2("pos");
-            }
-            if (er.Has("size")) {
-                e.size = er.Size("size");
-            }
-            if (er.Has("scale")) {
-                e.scale = static_cast<float>(er.Number("scale"));
-            }
-            if (er.Has("color")) {
-                e.color = er.Color("color");
-            }
-            if (er.Has("sprite")) {
-                e.sprite = er.String("sprite");
-                if (!er.Failed() && !platform::SpriteLibrary::Has(e.sprite)) {
-                    er.Fail("sprite",
-                            "expected a sprite of sprites.json or flags.json, found \"" + e.sprite + "\"");
-                }
-            }
-            if (er.Has("text")) {
-                e.text = er.String("text");
-            }
-            if (er.Has("textColor")) {
-                e.textColor = er.Color("textColor");
-            }
-            if (er.Has("fontSize")) {
-                e.fontSize = er.Length("fontSize");
-            }
-            if (er.Has("align")) {
-                const std::string align = er.String("align");
-                if (!er.Failed() && !ParseAnchor(align, e.align)) {
-                    er.Fail("align",
-                            "expected a text anchor such as \"MiddleCenter\", found \"" + align + "\"");
-                }
-            }
-            if (er.Has("bold")) {
-                e.bold = er.Bool("bold");
-            }
-            if (er.Has("autoSize")) {
-                e.autoSize = er.Bool("autoSize");
-            }
-            if (er.Has("minFontSize")) {
-                e.minFontSize = er.Length("minFontSize");
-            }
-            if (er.Has("raycast")) {
-                e.raycast = er.Bool("raycast");
-            }
+            const ElementStyle e = ReadElementStyle(er);
             r.Adopt(er);
             if (r.Failed()) {
                 break;
