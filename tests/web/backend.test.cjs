@@ -3,41 +3,8 @@
 // level's progress arrive.
 'use strict';
 const assert = require('node:assert');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const { spawn } = require('node:child_process');
 const { test } = require('node:test');
 const w = require('./support.cjs');
-
-// Starts gm-devserver on a free loopback port over plain http; resolves with its URL and the
-// lines it prints, one per answered request.
-function startDevServer(t) {
-  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'stompix-gm-'));
-  const binary = path.join(w.nativeBuild, 'tools', 'gm-devserver', 'gm-devserver');
-  const child = spawn(binary, ['--http', '--port', '0', '--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
-  const lines = [];
-  t.after(() => {
-    child.kill('SIGTERM');
-    fs.rmSync(dataDir, { recursive: true, force: true });
-  });
-  return new Promise((resolve, reject) => {
-    let buffer = '';
-    child.stdout.on('data', (data) => {
-      buffer += data;
-      let newline;
-      while ((newline = buffer.indexOf('\n')) >= 0) {
-        const line = buffer.slice(0, newline);
-        buffer = buffer.slice(newline + 1);
-        lines.push(line);
-        const url = /^url: (.*)$/.exec(line);
-        if (url) resolve({ url: url[1], lines });
-      }
-    });
-    child.on('error', reject);
-    child.on('exit', (code) => reject(new Error(`gm-devserver exited with ${code}`)));
-  });
-}
 
 async function waitForLine(lines, pattern, what, timeoutMs) {
   const deadline = Date.now() + timeoutMs;
@@ -49,7 +16,7 @@ async function waitForLine(lines, pattern, what, timeoutMs) {
 }
 
 test('the page plays against gm-devserver over loopback', { timeout: 240000 }, async (t) => {
-  const devserver = await startDevServer(t);
+  const devserver = await w.startDevServer(t);
   assert.match(devserver.url, /^http:\/\/127\.0\.0\.1:\d+\//);
   const { server, url } = await w.servePage();
   const browser = await w.launch();

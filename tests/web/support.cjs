@@ -196,6 +196,35 @@ function expectFighter(pixels, s, fighter, what) {
   assert.ok(n >= Math.max(12, area / 40), `the ${what}'s colour ${fighter.color} shows in ${n} of ${area} pixels`);
 }
 
+// Starts gm-devserver on a free loopback port over plain http; resolves with its URL and the
+// lines it prints, one per answered request.
+function startDevServer(t) {
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'stompix-gm-'));
+  const binary = path.join(nativeBuild, 'tools', 'gm-devserver', 'gm-devserver');
+  const child = spawn(binary, ['--http', '--port', '0', '--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const lines = [];
+  t.after(() => {
+    child.kill('SIGTERM');
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  });
+  return new Promise((resolve, reject) => {
+    let buffer = '';
+    child.stdout.on('data', (data) => {
+      buffer += data;
+      let newline;
+      while ((newline = buffer.indexOf('\n')) >= 0) {
+        const line = buffer.slice(0, newline);
+        buffer = buffer.slice(newline + 1);
+        lines.push(line);
+        const url = /^url: (.*)$/.exec(line);
+        if (url) resolve({ url: url[1], lines });
+      }
+    });
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`gm-devserver exited with ${code}`)));
+  });
+}
+
 // Runs a command, resolving with its output once it exits.
 function run(command, args, options = {}) {
   return new Promise((resolve, reject) => {
@@ -211,5 +240,5 @@ function run(command, args, options = {}) {
 
 module.exports = {
   root, webBuild, nativeBuild, phone, servePage, launch, openPhone, state, waitForState, holdWhen, faceOffShown, tap,
-  holdJoystickTowardsEnemy, readPixels, expectPicture, expectElement, expectFighter, run,
+  holdJoystickTowardsEnemy, readPixels, expectPicture, expectElement, expectFighter, startDevServer, run,
 };

@@ -1,7 +1,8 @@
 // The page around the game: checks for WebGL 2, shows a loading bar while the module and its
 // content download, mounts the stored data on IndexedDB before the game starts, sizes the
-// canvas to the viewport in portrait at the device pixel ratio (capped), starts sound on the
-// first touch, and tells the game when the page is hidden or shown (a phone app's pause).
+// canvas to the viewport in portrait at the device pixel ratio (capped), names the device to the
+// game (device.js), starts sound on the first touch, and tells the game when the page is hidden
+// or shown (a phone app's pause).
 'use strict';
 (function () {
   // More pixels than this per CSS pixel only heats a phone up.
@@ -45,6 +46,22 @@
     arguments: args,
     stompixDataDir: kDataDir,
     preRun: [function () {
+      // The device facts the game reports, before main() asks for them; a browser that keeps
+      // its high-entropy values to itself (or takes too long) gets the user-agent text's.
+      const data = navigator.userAgentData;
+      const describe = function (high) {
+        if (Module.stompixDevice) return;
+        Module.stompixDevice = window.stompixDescribeDevice(navigator.userAgent, data, high);
+        Module.removeRunDependency('stompix-device');
+      };
+      Module.addRunDependency('stompix-device');
+      if (data && typeof data.getHighEntropyValues === 'function') {
+        setTimeout(function () { describe(null); }, 1000);
+        data.getHighEntropyValues(['model', 'platformVersion']).then(describe, function () { describe(null); });
+      } else {
+        describe(null);
+      }
+
       // The stored data lives in IndexedDB; it is read in before main() runs.
       FS.mkdir(kDataDir);
       FS.mount(IDBFS, {}, kDataDir);

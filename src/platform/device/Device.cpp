@@ -63,7 +63,88 @@ std::string ReadText(const std::filesystem::path& path) {
     return text.str();
 }
 
+#if defined(__EMSCRIPTEN__)
+// clang-format off
+// What the page found out about the device (web/page/device.js): the model (0) or the system (1);
+// under node, the runtime and the host's system. A text the caller frees, or null.
+EM_JS(char*, stompix_browser_device, (int which), {
+    let text = "";
+    if (typeof Module !== "undefined" && Module.stompixDevice) {
+        text = String(which ? Module.stompixDevice.os : Module.stompixDevice.model);
+    } else if (typeof process !== "undefined" && process.versions && process.versions.node) {
+        text = which ? process.platform + " " + process.arch : "Node.js " + process.versions.node;
+    }
+    if (!text) return 0;
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+// A page has no machine id: it keeps a random one in its local storage instead, so the device
+// id stays the same across visits. Null where there is no storage (node, a refusing browser).
+EM_JS(char*, stompix_browser_machine_id, (), {
+    try {
+        const key = "stompix-machine-id";
+        let id = localStorage.getItem(key);
+        if (!id || id.length !== 32 || /[^0-9a-f]/.test(id)) {
+            const bytes = new Uint8Array(16);
+            crypto.getRandomValues(bytes);
+            id = Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("");
+            localStorage.setItem(key, id);
+        }
+        const out = _malloc(id.length + 1);
+        stringToUTF8(id, out, id.length + 1);
+        return out;
+    } catch (e) {
+        return 0;
+    }
+});
+// clang-format on
+
+std::string BrowserDevice(int which) {
+    char* text = stompix_browser_device(which);
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+#endif
+
+} // namespace
+
+std::string Device::FitText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const bool space = static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == ' ';
+        if (space) {
+            if (!out.empty() && out.back() != ' ') {
+                out += ' ';
+            }
+        } else {
+            out += c;
+        }
+    }
+    if (out.size() > kMaxTextLength) {
+        size_t end = kMaxTextLength;
+        while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        out.resize(end);
+    }
+    while (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    return out;
+}
+
+namespace {
+
 std::string ReadModel() {
+#if defined(__EMSCRIPTEN__)
+    if (std::string browser = BrowserDevice(0); !browser.empty()) {
+        return browser;
+    }
+#endif
     std::string vendor = Trim(ReadText("/sys/devices/virtual/dmi/id/sys_vendor"));
     std::string product = Trim(ReadText("/sys/devices/virtual/dmi/id/product_name"));
     if (!product.empty()) {
@@ -74,6 +155,11 @@ std::string ReadModel() {
 }
 
 std::string ReadOperatingSystem() {
+#if defined(__EMSCRIPTEN__)
+    if (std::string browser = BrowserDevice(1); !browser.empty()) {
+        return browser;
+    }
+#endif
     utsname u{};
     std::string text = uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : std::string("Linux");
     std::istringstream release(ReadText("/etc/os-release"));
@@ -109,6 +195,13 @@ std::string MachineId() {
             return id;
         }
     }
+#if defined(__EMSCRIPTEN__)
+    if (char* stored = stompix_browser_machine_id()) {
+        std::string id = stored;
+        std::free(stored);
+        return id;
+    }
+#endif
     DeviceState& s = State();
     if (s.randomMachineId.empty()) {
         std::random_device rd;
@@ -220,7 +313,7 @@ void Device::SetPlatform(RuntimePlatform platform) {
 const std::string& Device::Model() {
     auto& s = State();
     if (!s.model) {
-        s.model = ReadModel();
+        s.model = FitText(ReadModel());
     }
     return *s.model;
 }
@@ -231,7 +324,7 @@ void Device::SetModel(std::string model) {
 const std::string& Device::OperatingSystem() {
     auto& s = State();
     if (!s.operatingSystem) {
-        s.operatingSystem = ReadOperatingSystem();
+        s.operatingSystem = FitText(ReadOperatingSystem());
     }
     return *s.operatingSystem;
 }

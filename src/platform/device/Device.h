@@ -6,6 +6,7 @@
 #include "platform/device/RuntimePlatform.h"
 #include "platform/scene/StaticState.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,14 +29,23 @@ public:
     static RuntimePlatform Platform();
     static void SetPlatform(RuntimePlatform platform);
 
+    /// The longest model or system text read from the system, in bytes: what the backend keeps.
+    static constexpr size_t kMaxTextLength = 64;
     /// The machine's vendor and product name from the firmware tables, e.g. "LENOVO 20XW";
-    /// "PC (x86_64)" when they are not readable.
+    /// "PC (x86_64)" when they are not readable. In a browser the page's description: the
+    /// browser and, where it names it, the hardware ("Chrome 120 on Pixel 7"). Read texts have
+    /// no control characters and at most kMaxTextLength bytes.
     static const std::string& Model();
     static void SetModel(std::string model);
     /// "Linux <kernel release> <distribution name>", e.g. "Linux 6.1.0-18-amd64 Debian GNU/Linux 12
-    /// (bookworm)".
+    /// (bookworm)"; in a browser the system the page names ("Android 14", "iOS 17.2"). Read as
+    /// Model() is.
     static const std::string& OperatingSystem();
     static void SetOperatingSystem(std::string text);
+    /// A device text as Model() and OperatingSystem() give it: control characters and runs of
+    /// spaces as one space, no space at either end, at most kMaxTextLength bytes, cut before a
+    /// UTF-8 sequence rather than inside one.
+    static std::string FitText(std::string_view text);
     /// The system language as an English name ("German", "ChineseSimplified"), from LC_ALL,
     /// LC_MESSAGES or LANG in that order; the C and POSIX locales read as "English", languages
     /// without a name here as "Unknown".
@@ -62,7 +72,8 @@ public:
 
     /// A stable id for this device and app: 32 hex digits of SHA-256 over the system's machine
     /// id and the bundle id. The machine id itself never leaves the device. Without a machine
-    /// id (containers) the id is random for this run and a warning is logged once.
+    /// id (containers) the id is random for this run and a warning is logged once. A page keeps
+    /// a random machine id in its local storage.
     static std::string UniqueId();
     /// Files tried in order for the machine id (tests); the default is /etc/machine-id then
     /// /var/lib/dbus/machine-id.

@@ -148,6 +148,29 @@ TEST_F(DeviceTest, FactsHaveValuesAndCanBeSet) {
     EXPECT_TRUE(Device::IsQuitRequested());
 }
 
+// Read model and system texts reach the backend as one clean line of bounded length.
+TEST_F(DeviceTest, ReadTextsAreOneLineOfBoundedLength) {
+    EXPECT_EQ(Device::Model(), Device::FitText(Device::Model()));
+    EXPECT_EQ(Device::OperatingSystem(), Device::FitText(Device::OperatingSystem()));
+    const std::string max(Device::kMaxTextLength, 'x');
+    struct Case {
+        std::string raw, fitted;
+    };
+    const Case cases[] = {
+        {"  LENOVO\t20XW\n", "LENOVO 20XW"},
+        {"a\x01\x7f  b", "a b"},
+        {"", ""},
+        {max + "yz", max},
+        {max.substr(0, 60) + "   wxyz", max.substr(0, 60) + " wxy"},
+        {max.substr(0, 62) + "\xc3\xa9\xc3\xa9", max.substr(0, 62) + "\xc3\xa9"}, // two bytes each
+        {max.substr(0, 63) + "\xc3\xa9", max.substr(0, 63)},                      // never half of one
+        {max.substr(0, 63) + " y", max.substr(0, 63)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Device::FitText(c.raw), c.fitted) << c.raw;
+    }
+}
+
 TEST_F(DeviceTest, OpenUrlAcceptsOnlyWebAddresses) {
     testsupport::LogCapture log;
     EXPECT_TRUE(Device::OpenUrl("https://play.google.com/store/apps/details?id=com.stompix.game"));
