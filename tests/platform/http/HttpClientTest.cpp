@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <openssl/pem.h>
@@ -182,15 +183,17 @@ TEST_F(HttpClientTest, ChunkedSwitchAndLargeBodies) {
 }
 
 TEST_F(HttpClientTest, AnAnswerPastTheLimitFailsTheRequest) {
-    const std::string huge(3 * 1024 * 1024, 'x');
-    _server.Server().Post("/huge", [&huge](const httplib::Request&, httplib::Response& res) {
-        res.set_content(huge, "application/json");
+    // The handlers share the answer: the server's thread may still be writing it after the client
+    // has given up and this test has ended.
+    const auto huge = std::make_shared<const std::string>(3 * 1024 * 1024, 'x');
+    _server.Server().Post("/huge", [huge](const httplib::Request&, httplib::Response& res) {
+        res.set_content(*huge, "application/json");
     });
     // No length announced: the answer streams in pieces until the client stops it.
-    _server.Server().Post("/stream", [&huge](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/json", [&huge](size_t offset, httplib::DataSink& sink) {
-            if (offset < huge.size()) {
-                sink.write(huge.data(), 64 * 1024);
+    _server.Server().Post("/stream", [huge](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [huge](size_t offset, httplib::DataSink& sink) {
+            if (offset < huge->size()) {
+                sink.write(huge->data(), 64 * 1024);
             } else {
                 sink.done();
             }
