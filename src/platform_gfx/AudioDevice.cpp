@@ -6,7 +6,39 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 namespace platform_gfx {
+
+namespace {
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// SDL reaches ALSA through libasound, whose default error handler prints each step of a failed
+// device lookup to stderr (eight lines on a machine without a sound card). SDL's own error, which
+// the "Sound is off" warning carries, already says why, so those lines are dropped. libasound is
+// opened here only to install the handler; SDL later opens the same library and it stays loaded.
+void QuietAlsaErrors() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    static const bool quiet = [] {
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            return false;
+        }
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+        return set && set(&IgnoreAlsaMessage) == 0;
+    }();
+    (void)quiet;
+#endif
+}
+
+} // namespace
 
 AudioDevice::~AudioDevice() {
     Close();
@@ -16,6 +48,7 @@ bool AudioDevice::Open(std::string& error) {
     if (IsOpen()) {
         return true;
     }
+    QuietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("Sound is off: ") + SDL_GetError();
         return false;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 using platform_gfx::AudioDevice;
@@ -74,6 +77,33 @@ TEST(AudioDevice, MissingWavFileIsReported) {
     std::string error;
     EXPECT_FALSE(SoundClip::LoadWav("/nonexistent/sound.wav", clip, error));
     EXPECT_NE(error.find("/nonexistent/sound.wav"), std::string::npos);
+}
+
+// Opening the output (wherever this runs: with a sound card or without one) writes nothing to the
+// terminal but through the log; a failure is the one "Sound is off" line.
+TEST(AudioDevice, OpeningTheOutputWritesNothingOfItsOwnToTheTerminal) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    dup2(fileno(sink), STDERR_FILENO);
+    std::string error;
+    {
+        AudioDevice device;
+        if (!device.Open(error)) {
+            EXPECT_EQ(error.rfind("Sound is off", 0), 0u) << error;
+        }
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(sink);
+    std::string written;
+    for (int c = std::fgetc(sink); c != EOF; c = std::fgetc(sink)) {
+        written += static_cast<char>(c);
+    }
+    std::fclose(sink);
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
 }
 
 } // namespace
