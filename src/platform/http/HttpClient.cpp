@@ -123,45 +123,19 @@ void HttpClient::PrepareCaBundle(const HttpClientSettings& settings) {
     _caBundle = std::move(combined);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body,
-                                              const HttpRequestOptions& options,
-                                              HttpRequest::Completion completion) {
-    return Start("POST", url, std::move(body), options, std::move(completion));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url, const HttpForm& form,
-                                                  const HttpRequestOptions& options,
-                                                  HttpRequest::Completion completion) {
-    return Start("POST", url, form.Encode(), options, std::move(completion));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpRequestOptions& options,
-                                             HttpRequest::Completion completion) {
-    return Start("GET", url, {}, options, std::move(completion));
-}
-
 std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& method, const std::string& url,
                                                std::string body, const HttpRequestOptions& options,
                                                HttpRequest::Completion completion) {
     auto request = std::make_shared<HttpRequest>(method, url);
     request->SetCompletion(std::move(completion));
-    auto refuse = [&](std::string why) {
-        request->Finish(0, std::move(why));
-        _refused.push_back(request);
-        return request;
-    };
-
     std::string why;
-    auto parsed = HttpUrl::Parse(url, &why);
+    const auto parsed = Admit(url, why);
     if (!parsed) {
-        return refuse("Request refused: " + why);
+        return Refuse(request, std::move(why));
     }
-    bool plain = parsed->scheme == "http";
-    if (plain && !parsed->IsLoopback()) {
-        return refuse("Request refused: plain http is allowed only to loopback addresses, use https: " + url);
-    }
+    const bool plain = parsed->scheme == "http";
     if (!_multi) {
-        return refuse("Request refused: the HTTP client is not available");
+        return Refuse(request, "Request refused: the HTTP client is not available");
     }
 
     auto transfer = std::make_unique<Transfer>();
@@ -169,7 +143,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& method, const 
     transfer->body = std::move(body);
     transfer->easy = curl_easy_init();
     if (!transfer->easy) {
-        return refuse("Request refused: out of memory");
+        return Refuse(request, "Request refused: out of memory");
     }
     CURL* easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -224,7 +198,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& method, const 
     if (curl_multi_add_handle(Multi(_multi), easy) != CURLM_OK) {
         curl_slist_free_all(transfer->headers);
         curl_easy_cleanup(easy);
-        return refuse("Request refused: the transfer cannot be started");
+        return Refuse(request, "Request refused: the transfer cannot be started");
     }
     _transfers.push_back(std::move(transfer));
     _performSoon = true;

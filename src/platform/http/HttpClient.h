@@ -17,10 +17,12 @@
 #include "platform/http/HttpForm.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpRequestOptions.h"
+#include "platform/http/HttpUrl.h"
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,11 @@ private:
 
     std::shared_ptr<HttpRequest> Start(const std::string& method, const std::string& url, std::string body,
                                        const HttpRequestOptions& options, HttpRequest::Completion completion);
+    // `url` parsed when a request may go there; otherwise nullopt and `why` says why it is refused
+    // (malformed, or plain http off loopback).
+    static std::optional<HttpUrl> Admit(const std::string& url, std::string& why);
+    // Finishes `request` as refused with `why`; its completion runs on the next Update.
+    std::shared_ptr<HttpRequest> Refuse(std::shared_ptr<HttpRequest> request, std::string why);
     void PrepareCaBundle(const HttpClientSettings& settings);
     void Remove(Transfer& transfer);
     void RemoveFinished();

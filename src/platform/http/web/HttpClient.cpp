@@ -139,36 +139,13 @@ HttpClient::~HttpClient() {
     }
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body,
-                                              const HttpRequestOptions& options,
-                                              HttpRequest::Completion completion) {
-    return Start("POST", url, std::move(body), options, std::move(completion));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url, const HttpForm& form,
-                                                  const HttpRequestOptions& options,
-                                                  HttpRequest::Completion completion) {
-    return Start("POST", url, form.Encode(), options, std::move(completion));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpRequestOptions& options,
-                                             HttpRequest::Completion completion) {
-    return Start("GET", url, {}, options, std::move(completion));
-}
-
 std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& method, const std::string& url,
                                                std::string body, const HttpRequestOptions& options,
                                                HttpRequest::Completion completion) {
     auto request = std::make_shared<HttpRequest>(method, url);
     request->SetCompletion(std::move(completion));
-    std::string why;
-    auto parsed = HttpUrl::Parse(url, &why);
-    if (!parsed || (parsed->scheme == "http" && !parsed->IsLoopback())) {
-        request->Finish(
-            0, parsed ? "Request refused: plain http is allowed only to loopback addresses, use https: " + url
-                      : "Request refused: " + why);
-        _refused.push_back(request);
-        return request;
+    if (std::string why; !Admit(url, why)) {
+        return Refuse(request, std::move(why));
     }
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
