@@ -63,7 +63,6 @@ RunResult RunHeadless(GameSession& session, const AppOptions& options) {
     if (paced && !options.realtime) {
         const char* note = "headless play against a backend runs in real time, as with --realtime, so that "
                            "the backend's timers and the network's agree";
-        std::fprintf(stderr, "stompix: %s\n", note);
         platform::Log::Info(std::string("Headless: ") + note);
     }
     const std::clock_t cpuStart = std::clock();
