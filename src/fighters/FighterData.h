@@ -6,6 +6,15 @@
 
 namespace stompix {
 
+/// What a fighter gains each time the level list comes round again: added to its authored stats.
+struct FighterGrowth {
+    int health = 0;
+    int power = 0;
+    int speed = 0;
+
+    bool IsNone() const { return health == 0 && power == 0 && speed == 0; }
+};
+
 /// Immutable once authored; shared (shared_ptr<const FighterData>) by fighters and resources.
 /// The stats are stored as authored; CharData clamps them when a fighter is built.
 class FighterData {
@@ -20,6 +29,13 @@ public:
     int Health() const { return _health; }
     int Power() const { return _power; }
     int Speed() const { return _speed; }
+
+    /// The same fighter with `growth` added `steps` times to its stats (the name and portrait
+    /// kept; CharData clamps the stats as for any authored fighter).
+    FighterData Grown(const FighterGrowth& growth, int steps) const {
+        return FighterData(_name, _image, _health + growth.health * steps, _power + growth.power * steps,
+                           _speed + growth.speed * steps);
+    }
 
 private:
     std::string _name;

@@ -41,8 +41,19 @@ std::string InGameController::GetLevelToLoad(int playerLevel) const {
     return std::string(LevelPathPrefix) + _levelList[static_cast<size_t>(index < 0 ? index + count : index)];
 }
 
+int InGameController::GetRepeatPass(int playerLevel) const {
+    const int count = static_cast<int>(_levelList.size());
+    const int index = playerLevel - 1;
+    if (count == 0 || index < count) {
+        return 0;
+    }
+    const int repeatFrom = std::clamp(_repeatFrom, 0, count - 1);
+    return 1 + (index - count) / (count - repeatFrom);
+}
+
 void InGameController::Initialize(Callback callback) {
-    const std::string path = GetLevelToLoad(PlayerData::Instance().PlayerLevel());
+    const int playerLevel = PlayerData::Instance().PlayerLevel();
+    const std::string path = GetLevelToLoad(playerLevel);
     platform::Engine* engine = platform::Engine::Current();
     platform::GameObject* instance =
         (engine && !path.empty()) ? engine->GetTemplates().Instantiate(path, nullptr) : nullptr;
@@ -56,6 +67,7 @@ void InGameController::Initialize(Callback callback) {
         return;
     }
     _currentLevel = level;
+    level->SetRepeatPass(GetRepeatPass(playerLevel));
     platform::Ref<InGameController> self(this);
     level->Initialize([self, callback = std::move(callback)] {
         if (vantor::PanelManager* panels = vantor::Nav::Panel()) {

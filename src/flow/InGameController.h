@@ -48,7 +48,11 @@ public:
     /// the list lasts, then the names from RepeatFrom() on again and again (with RepeatFrom() 0
     /// that is (playerLevel - 1) mod the number of names). Empty when the list is empty.
     std::string GetLevelToLoad(int playerLevel) const;
-    /// Instantiates and initializes the level of the stored player level; once it has
+    /// How many times the list has come round before `playerLevel`: 0 while the list lasts, then
+    /// 1 for the first run through the names from RepeatFrom() on, 2 for the next, and so on.
+    int GetRepeatPass(int playerLevel) const;
+    /// Instantiates the level of the stored player level, tells it its repeat pass and
+    /// initializes it; once it has
     /// initialized: the in-game panel, StartGame(), then `callback`.
     void Initialize(Callback callback);
     /// Listens to the level's completion, then raises GameStarted.

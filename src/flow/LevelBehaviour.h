@@ -27,6 +27,10 @@ public:
     /// The level's sky colour (template set-up); none keeps the camera's.
     void SetSkybox(std::optional<platform::Color> sky) { _skybox = sky; }
     const std::optional<platform::Color>& Skybox() const { return _skybox; }
+    /// How many times the level list has come round before this level (set by the level cycle
+    /// before Initialize): 0 on the list's first pass, 1 on the first repeat of its repeated part.
+    void SetRepeatPass(int pass) { _repeatPass = pass; }
+    int RepeatPass() const { return _repeatPass; }
 
     /// Raises Started, installs the sky on the main camera, then runs `onInitialized` (if any).
     virtual void Initialize(Callback onInitialized);
@@ -38,6 +42,7 @@ public:
 
 private:
     std::optional<platform::Color> _skybox;
+    int _repeatPass = 0;
     static inline const bool _staticReset = platform::StaticState::Register("LevelBehaviour", &ResetStatics);
 };
 

@@ -1,12 +1,14 @@
 #include "flow/StompixLevelBehaviour.h"
 
 #include "data/player/PlayerData.h"
+#include "fighters/EnemyController.h"
 #include "fighters/InputController.h"
 #include "flow/MatchController.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenManager.h"
 #include "screens/FaceOffPanel.h"
 
+#include <memory>
 #include <utility>
 
 namespace stompix {
@@ -16,6 +18,16 @@ void StompixLevelBehaviour::SetFaceOffObject(platform::GameObject* stage) {
 }
 
 void StompixLevelBehaviour::Initialize(Callback onInitialized) {
+    if (!_enemiesGrown && RepeatPass() > 0 && !_enemyGrowth.IsNone()) {
+        // Before the match reads the fighters' data into their stats and the face-off shows them.
+        for (EnemyController* enemy : gameObject().GetComponentsInChildren<EnemyController>(true)) {
+            if (const std::shared_ptr<const FighterData>& data = enemy->GetFighterData()) {
+                enemy->SetFighterData(
+                    std::make_shared<const FighterData>(data->Grown(_enemyGrowth, RepeatPass())));
+            }
+        }
+        _enemiesGrown = true;
+    }
     _matchController = gameObject().GetComponentInChildren<MatchController>(true);
     if (InputController* input = InputController::Instance()) {
         input->ToggleJoystick(false);

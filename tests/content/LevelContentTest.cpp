@@ -1,8 +1,11 @@
 // The authored fight content: what it holds, and how a wrong file is reported.
 #include "content/levels/LevelContent.h"
 
+#include "content/ContentDir.h"
+#include "content/levels/GameScene.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -90,6 +93,22 @@ TEST(LevelContent, AWrongValueNamesTheFileThePathAndWhatWasExpected) {
          "levels.json: levels[1].props[0].kind: unknown prop kind \"piano\""},
         {"levels.json", [](json& d) { d["repeatFrom"] = "99"; },
          "levels.json: repeatFrom: no level is named \"99\""},
+        {"levels.json",
+         [](json& d) {
+             d["repeatGrowth"] = json{{"power", 2}, {"luck", 1}};
+         },
+         "levels.json: repeatGrowth.luck: expected health, power or speed"},
+        {"levels.json",
+         [](json& d) {
+             d["repeatGrowth"] = json{{"speed", -1}};
+         },
+         "levels.json: repeatGrowth.speed: expected a whole number from 0 to 100, found -1"},
+        {"fighters.json",
+         [](json& d) {
+             d["enemies"][4]["armour"] = json::array({"Head", "Tail"});
+         },
+         "fighters.json: enemies[4].armour[1]: expected Body, Head, LeftArm, RightArm, LeftLeg or RightLeg, "
+         "found \"Tail\""},
         {"arena.json", [](json& d) { d["weapons"][0]["type"] = "Spoon"; },
          "arena.json: weapons[0].type: expected \"Bat\", \"Knife\" or \"Sword\""},
         {"arena.json", [](json& d) { d["fighters"]["playerX"] = 5; },
@@ -104,6 +123,18 @@ TEST(LevelContent, AWrongValueNamesTheFileThePathAndWhatWasExpected) {
         const std::string error = LoadWith(c.file, c.change);
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(LevelContent, ArmourOnlyOnPartsTheBodyModelArmours) {
+    testsupport::TempDir dir;
+    std::filesystem::copy(ContentDir::Default(), dir.Path(), std::filesystem::copy_options::recursive);
+    const std::filesystem::path fighters = LevelContent::DirectoryIn(dir.Path()) / "fighters.json";
+    json doc = json::parse(std::ifstream(fighters));
+    doc["enemies"][0]["armour"] = json::array({"LeftArm"});
+    std::ofstream(fighters) << doc.dump(2);
+    GameScene::Content content;
+    EXPECT_EQ(GameScene::Load(content, dir.Path()),
+              "fighters.json: enemy \"rex\": armour on a part that voxel_humanoid.json gives no armour");
 }
 
 TEST(LevelContent, AFileThatIsNotJsonOrIsMissingIsReported) {

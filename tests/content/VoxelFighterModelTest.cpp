@@ -70,6 +70,8 @@ TEST(VoxelFighterModel, AWrongFileNamesThePathAndWhatWasExpected) {
          "parts[1].groups[0].boxes[0].count[1]: expected an integer from 1 to 64, found 0"},
         {"torso elsewhere", [](json& d) { d["parts"][0]["bone"] = "Spine"; },
          "parts[0].bone: expected the torso to live on the first bone (the hips)"},
+        {"armour without a core", [](json& d) { d["parts"][1]["armour"]["core"] = json::array(); },
+         "parts[1].armour.core: expected at least one block"},
     };
     for (const Case& c : cases) {
         json document = DefaultDocument();

@@ -18,6 +18,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/physics/Puppet.h"
+#include "platform/scene/Renderers.h"
 #include "platform/time/Random.h"
 
 #include <map>
@@ -106,6 +107,38 @@ TEST_F(VoxelFighters, TheModelDressesSixPartsInAtLeastThreeHundredVoxels) {
     EXPECT_GT(f.detector->Range(), 0.5f);
     EXPECT_NE(f.healthBar->Content(), nullptr);
     EXPECT_NE(f.puppetConnector->GetComponent<ConfigurableJoint>(), nullptr);
+}
+
+// A helmet keeps the head on: hits knock off every cube they can, and the head still stands with
+// its core, shown in the helmet's colour; the same hits take a bare head, and every part with it.
+TEST_F(VoxelFighters, AHelmetKeepsTheHeadOnWhateverItsCubesLose) {
+    FighterLook helmet;
+    helmet.armour = {BodyPart::Head};
+    helmet.colors["armour"] = Color(0.9f, 0.1f, 0.8f, 1);
+    auto* fist = GameObject::Create("Fist")->AddComponent<DamageSource>();
+    for (bool armoured : {false, true}) {
+        VoxelFighter f = Spawn({armoured ? 2.0f : -2.0f, 0, 0}, armoured ? helmet : FighterLook{});
+        BodyPartBehaviour* head = nullptr;
+        for (const auto& part : f.body->BodyParts()) {
+            head = part->Type() == BodyPart::Head ? part.Get() : head;
+        }
+        ASSERT_NE(head, nullptr);
+        int helmetColoured = 0;
+        for (const auto& v : head->Voxels()) {
+            const Color c = v->GetComponent<CubeRenderer>()->GetColor();
+            helmetColoured += c == helmet.colors["armour"] ? 1 : 0;
+        }
+        EXPECT_EQ(helmetColoured > 0, armoured);
+        for (const auto& v : head->Voxels()) {
+            v->GetHit(HitData(fist, v.Get(), Vec3(1, 0, 0)));
+        }
+        for (const auto& part : f.body->BodyParts()) {
+            EXPECT_EQ(part->Active(), armoured) << int(part->Type());
+        }
+        for (const auto& group : head->VoxelGroups()) {
+            EXPECT_EQ(group->IsActive(), armoured);
+        }
+    }
 }
 
 TEST_F(VoxelFighters, MoversFaceAlongTheArenaAndBodiesFaceTheirOpponents) {

@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -32,13 +33,15 @@ TEST(InGameController, LevelsRepeatFromTheFirstAfterTheLast) {
     for (const auto& [level, path] : cases) {
         EXPECT_EQ(controller->GetLevelToLoad(level), path) << level;
     }
-    // A list that names its repeated part: after E come C, D, E again and again.
+    // A list that names its repeated part: after E come C, D, E again and again, each run
+    // through them one pass further.
     controller->SetLevels({"A", "B", "C", "D", "E"}, 2);
-    const std::pair<int, const char*> repeated[] = {{2, "Levels/Level_B"}, {5, "Levels/Level_E"},
-                                                    {6, "Levels/Level_C"}, {8, "Levels/Level_E"},
-                                                    {9, "Levels/Level_C"}, {100, "Levels/Level_D"}};
-    for (const auto& [level, path] : repeated) {
+    const std::tuple<int, const char*, int> repeated[] = {
+        {2, "Levels/Level_B", 0}, {5, "Levels/Level_E", 0}, {6, "Levels/Level_C", 1},
+        {8, "Levels/Level_E", 1}, {9, "Levels/Level_C", 2}, {100, "Levels/Level_D", 32}};
+    for (const auto& [level, path, pass] : repeated) {
         EXPECT_EQ(controller->GetLevelToLoad(level), path) << level;
+        EXPECT_EQ(controller->GetRepeatPass(level), pass) << level;
     }
     controller->SetLevels({});
     EXPECT_EQ(controller->GetLevelToLoad(3), "");

@@ -2,6 +2,7 @@
 #include "GameFixture.h"
 #include "bodies/BodyBehaviour.h"
 #include "bodies/BodyFixture.h"
+#include "content/levels/LevelContent.h"
 #include "content/levels/LevelTemplates.h"
 #include "data/format/KiloFormatter.h"
 #include "fighters/EnemyController.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/RectTransform.h"
 #include "screens/FaceOffPanel.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +111,39 @@ TEST_F(MatchTest, APurchaseOnTheFaceOffShowsTheNewValuesAndTheCoinsLeft) {
     Frames(90); // the counter counts for a second
     EXPECT_EQ(PlayerData::Instance().CurrencyAmount(), 400);
     EXPECT_EQ(text("content/currency/bar/amount"), KiloFormatter::KiloFormat(400));
+}
+
+// Past the end of the list its repeated part comes round with every enemy grown by the
+// content's step per pass; the face-off names the same enemy and shows the grown stats.
+TEST(MatchRepeats, EachPassThroughTheRepeatedLevelsGrowsTheirEnemiesByOneStep) {
+    const LevelContent& content = *gametest::SharedContent().levels;
+    const FighterGrowth& growth = content.repeatGrowth;
+    ASSERT_FALSE(growth.IsNone());
+    const LevelDefinition& first = content.levels[static_cast<size_t>(content.repeatFrom)];
+    const int firstLevel = content.repeatFrom + 1;
+    const int passLength = static_cast<int>(content.levels.size()) - content.repeatFrom;
+    const FighterData& authored = *content.Enemy(first.enemies.front())->data;
+    for (int pass : {0, 1, 2}) {
+        testsupport::TempDir dir;
+        Game game(dir.Path(), 3);
+        PlayerData::Instance().SetPlayerLevel(firstLevel + pass * passLength);
+        game.Start(false);
+        ASSERT_TRUE(game.WaitForFaceOff());
+        const CharData& enemy = *game.Match()->Enemies().front()->Data();
+        EXPECT_EQ(enemy.Name, authored.Name()) << pass;
+        EXPECT_EQ(enemy.Power(), std::min(authored.Power() + pass * growth.power, CharData::MaxPower))
+            << pass;
+        EXPECT_EQ(enemy.Speed(), std::min(authored.Speed() + pass * growth.speed, CharData::MaxSpeed))
+            << pass;
+        EXPECT_EQ(enemy.Health(), std::min(authored.Health() + pass * growth.health, CharData::MaxHealth))
+            << pass;
+        auto* faceOff = game.engine.Scenes().FindObjectOfType<FaceOffPanel>();
+        const auto text = [&](const std::string& path) {
+            return faceOff->transform().Find(path)->gameObject().GetComponent<Label>()->Text();
+        };
+        EXPECT_EQ(text("content/enemy/name"), authored.Name()) << pass;
+        EXPECT_EQ(text("content/enemy/power"), std::to_string(enemy.Power())) << pass;
+    }
 }
 
 // The fighters stand still in the face-off: once settled, their animation holds them instead of

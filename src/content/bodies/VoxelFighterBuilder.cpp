@@ -223,6 +223,17 @@ private:
         return boxes;
     }
 
+    // The part as this fighter wears it: with its armour, where the look asks for it.
+    BodyPartSpec Dressed(const BodyPartSpec& part) const {
+        BodyPartSpec dressed = part;
+        if (_look.armour.count(part.type) > 0) {
+            dressed.indestructible.insert(dressed.indestructible.end(), part.armourCore.begin(),
+                                          part.armourCore.end());
+            dressed.paint.insert(dressed.paint.end(), part.armourPaint.begin(), part.armourPaint.end());
+        }
+        return dressed;
+    }
+
     std::vector<Voxel> VoxelsOf(const BodyPartSpec& part, const VoxelGroupSpec& group) const {
         const float v = _model.voxelSize;
         std::vector<Voxel> voxels;
@@ -256,7 +267,8 @@ private:
     void BuildParts() {
         std::map<BodyPart, BodyPartBehaviour*> parts;
         const float v = _model.voxelSize;
-        for (const BodyPartSpec& spec : _model.parts) {
+        for (const BodyPartSpec& authored : _model.parts) {
+            const BodyPartSpec spec = Dressed(authored);
             auto* part = _boneObjects.at(spec.bone)->AddComponent<BodyPartBehaviour>();
             part->SetType(spec.type);
             parts[spec.type] = part;

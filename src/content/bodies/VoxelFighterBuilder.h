@@ -4,6 +4,7 @@
 #include "platform/scene/Color.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct FighterLook {
     float size = 1;
     /// The visible body faces -x instead of +x (the mover faces +x either way).
     bool facesLeft = false;
+    /// Parts that wear the model's armour on them (BodyPartSpec::armourCore, armourPaint).
+    std::set<BodyPart> armour;
 };
 
 /// The pieces of a built fighter that its controller and the level wire up.

@@ -12,14 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-std::optional<BodyPart> PartType(const std::string& name) {
-    static const std::map<std::string, BodyPart> kTypes = {
-        {"Body", BodyPart::Body},       {"LeftLeg", BodyPart::LeftLeg},   {"RightLeg", BodyPart::RightLeg},
-        {"LeftArm", BodyPart::LeftArm}, {"RightArm", BodyPart::RightArm}, {"Head", BodyPart::Head}};
-    auto it = kTypes.find(name);
-    return it == kTypes.end() ? std::nullopt : std::optional<BodyPart>(it->second);
-}
-
 std::optional<WeaponType> WeaponTypeNamed(const std::string& name) {
     static const std::map<std::string, WeaponType> kTypes = {
         {"Bat", WeaponType::Bat}, {"Knife", WeaponType::Knife}, {"Sword", WeaponType::Sword}};
@@ -195,7 +187,7 @@ void ModelParser::ReadParts(const json& root) {
 BodyPartSpec ModelParser::ReadPart(const json& pj, const std::string& p) {
     BodyPartSpec part;
     const std::string type = _r.String(pj, p, "type");
-    if (auto t = PartType(type)) {
+    if (auto t = VoxelFighterModel::PartNamed(type)) {
         part.type = *t;
         if (!_types.insert(*t).second) {
             _r.Fail(ModelReader::Join(p, "type"),
@@ -220,7 +212,7 @@ BodyPartSpec ModelParser::ReadPart(const json& pj, const std::string& p) {
         for (size_t c = 0; c < connected->size() && _r.Ok(); ++c) {
             const std::string cp = ModelReader::Index(ModelReader::Join(p, "connected"), c);
             const json& cj = (*connected)[c];
-            auto t = cj.is_string() ? PartType(cj.get<std::string>()) : std::nullopt;
+            auto t = cj.is_string() ? VoxelFighterModel::PartNamed(cj.get<std::string>()) : std::nullopt;
             if (!t) {
                 _r.Fail(cp, "expected a part type");
             } else {
@@ -243,6 +235,14 @@ BodyPartSpec ModelParser::ReadPart(const json& pj, const std::string& p) {
     }
     part.indestructible = ReadBlocks(pj, p, "indestructible", false, false);
     part.paint = ReadBlocks(pj, p, "paint", true, false);
+    if (const json* armour = _r.Object(pj, p, "armour", false)) {
+        const std::string ap = ModelReader::Join(p, "armour");
+        part.armourCore = ReadBlocks(*armour, ap, "core", false, true);
+        part.armourPaint = ReadBlocks(*armour, ap, "paint", true, false);
+        if (_r.Ok() && part.armourCore.empty()) {
+            _r.Fail(ModelReader::Join(ap, "core"), "expected at least one block");
+        }
+    }
     return part;
 }
 
@@ -539,6 +539,23 @@ const BoneSpec* VoxelFighterModel::Bone(const std::string& name) const {
     for (const BoneSpec& b : bones) {
         if (b.name == name) {
             return &b;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<BodyPart> VoxelFighterModel::PartNamed(const std::string& name) {
+    static const std::map<std::string, BodyPart> kTypes = {
+        {"Body", BodyPart::Body},       {"LeftLeg", BodyPart::LeftLeg},   {"RightLeg", BodyPart::RightLeg},
+        {"LeftArm", BodyPart::LeftArm}, {"RightArm", BodyPart::RightArm}, {"Head", BodyPart::Head}};
+    auto it = kTypes.find(name);
+    return it == kTypes.end() ? std::nullopt : std::optional<BodyPart>(it->second);
+}
+
+const BodyPartSpec* VoxelFighterModel::Part(BodyPart type) const {
+    for (const BodyPartSpec& part : parts) {
+        if (part.type == type) {
+            return &part;
         }
     }
     return nullptr;

@@ -70,6 +70,11 @@ struct BodyPartSpec {
     std::vector<VoxelGroupSpec> groups;
     std::vector<VoxelBlock> indestructible; // voxels whose centres lie in these blocks
     std::vector<VoxelBlock> paint;          // recolours the voxels whose centres lie in them
+    /// On a fighter that wears armour on this part (FighterLook::armour): the voxels made
+    /// indestructible besides `indestructible`, and the paint that shows the armour.
+    std::vector<VoxelBlock> armourCore;
+    std::vector<VoxelBlock> armourPaint;
+    bool HasArmour() const { return !armourCore.empty(); }
 };
 
 struct DamageSourceSpec {
@@ -156,6 +161,11 @@ struct VoxelFighterModel {
     const BoneSpec* Bone(const std::string& name) const;
     /// Voxels the model places in total.
     int VoxelCount() const;
+    /// The part of that type, or nullptr.
+    const BodyPartSpec* Part(BodyPart type) const;
+
+    /// The part type a content file names ("Body", "Head", "LeftArm", ...), or none.
+    static std::optional<BodyPart> PartNamed(const std::string& name);
 
     /// Reads and checks a model file. Returns the empty string on success, otherwise one line
     /// naming the file, the JSON path and what was expected there; `out` is then unspecified.

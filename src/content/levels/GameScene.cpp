@@ -203,6 +203,16 @@ std::string GameScene::Load(Content& out, const std::filesystem::path& contentDi
         !e.empty()) {
         return e;
     }
+    // An enemy's armour is the model's to shape: it may only name parts the model armours.
+    for (const FighterDefinition& enemy : levels->enemies) {
+        for (BodyPart type : enemy.look.armour) {
+            const BodyPartSpec* part = fighter->Part(type);
+            if (!part || !part->HasArmour()) {
+                return "fighters.json: enemy \"" + enemy.id + "\": armour on a part that " +
+                       VoxelFighterModel::PathIn({}).filename().string() + " gives no armour";
+            }
+        }
+    }
     auto screens = std::make_shared<ScreenContent>();
     if (std::string e = screens->Load(ScreenContent::DirectoryIn(contentDir)); !e.empty()) {
         return e;

@@ -2,6 +2,7 @@
 
 #include "content/ContentDir.h"
 #include "content/ContentFile.h"
+#include "fighters/CharData.h"
 #include "platform/json/Json.h"
 #include "platform/ui/HexColor.h"
 
@@ -152,6 +153,19 @@ void ReadFighter(Reader& r, const std::string& at, FighterDefinition& out) {
     if (r.Has(at + ".colors")) {
         for (const std::string& slot : r.Keys(at + ".colors")) {
             out.look.colors[slot] = r.Colour(at + ".colors." + slot);
+        }
+    }
+    if (r.Has(at + ".armour")) {
+        const size_t parts = r.ArraySize(at + ".armour", 1);
+        for (size_t i = 0; i < parts && !r.Failed(); ++i) {
+            const std::string partAt = at + ".armour[" + std::to_string(i) + "]";
+            const std::string part = r.String(partAt);
+            if (const std::optional<BodyPart> type = VoxelFighterModel::PartNamed(part)) {
+                out.look.armour.insert(*type);
+            } else if (!r.Failed()) {
+                r.Fail(partAt,
+                       "expected Body, Head, LeftArm, RightArm, LeftLeg or RightLeg, found \"" + part + "\"");
+            }
         }
     }
 }
@@ -459,6 +473,21 @@ std::string LevelContent::LoadLevels(const std::filesystem::path& file) {
             r.Fail("repeatFrom", "no level is named \"" + name + "\"");
         }
         repeatFrom = static_cast<int>(it - levels.begin());
+    }
+    repeatGrowth = {};
+    if (!r.Failed() && r.Has("repeatGrowth")) {
+        for (const std::string& key : r.Keys("repeatGrowth")) {
+            const std::string at = "repeatGrowth." + key;
+            if (key == "health") {
+                repeatGrowth.health = r.Int(at, 0, CharData::MaxHealth);
+            } else if (key == "power") {
+                repeatGrowth.power = r.Int(at, 0, CharData::MaxPower);
+            } else if (key == "speed") {
+                repeatGrowth.speed = r.Int(at, 0, CharData::MaxSpeed);
+            } else {
+                r.Fail(at, "expected health, power or speed");
+            }
+        }
     }
     return r.Error();
 }

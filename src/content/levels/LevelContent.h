@@ -148,6 +148,10 @@ public:
     /// The index in `levels` the list continues from after its last level (levels.json
     /// "repeatFrom" names that level; 0 when it names none).
     int repeatFrom = 0;
+    /// What every enemy gains per pass through the repeated part of the list (levels.json
+    /// "repeatGrowth": health, power and speed, each optional): on the list's first pass the
+    /// enemies are as authored, on the first repeat they have grown once, and so on.
+    FighterGrowth repeatGrowth;
     ArenaDefinition arena;
     std::vector<WeaponDefinition> weapons;
     std::map<std::string, PropDefinition> props;

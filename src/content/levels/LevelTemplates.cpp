@@ -232,6 +232,7 @@ void LevelTemplates::BuildLevel(GameObject& root, const LevelContent& content, c
     const ArenaDefinition& a = content.arena;
     auto* behaviour = root.AddComponent<StompixLevelBehaviour>();
     behaviour->SetSkybox(level.sky);
+    behaviour->SetEnemyGrowth(content.repeatGrowth);
 
     BuildArena(root, a);
     for (const PropPlacement& prop : level.props) {
