@@ -37,6 +37,7 @@
 #include "support/BulletClone.h"
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <chrono>
@@ -177,6 +178,43 @@ struct BulletTimer {
 // own (PhaseFrame<Fight, false> and so on, `true` for the frames slowed by a slow motion), so an
 // instruction profile (valgrind --tool=callgrind) splits the level the same way.
 enum Phase { FaceOff, Fight, AfterFight, GameOver, PhaseCount };
+
+// How far the joints of the fighters' bones have drifted apart: the distance between the two
+// frames of every joint of the running world, which a perfect solve keeps at zero (the bones'
+// joints lock the linear axes). Fewer solver iterations show here first.
+struct JointGap {
+    void Sample(btDynamicsWorld& world) {
+        for (int i = 0; i < world.getNumConstraints(); ++i) {
+            auto* joint = dynamic_cast<btGeneric6DofSpring2Constraint*>(world.getConstraint(i));
+            if (!joint || !joint->isEnabled()) {
+                continue;
+            }
+            joint->calculateTransforms();
+            const double gap =
+                (joint->getCalculatedTransformA().getOrigin() - joint->getCalculatedTransformB().getOrigin())
+                    .length();
+            sum += gap;
+            worst = std::max(worst, gap);
+            ++count;
+            ++tenthsOfMm[std::min<size_t>(static_cast<size_t>(gap * 1e4), tenthsOfMm.size() - 1)];
+        }
+    }
+    double MeanMm() const { return count > 0 ? 1000.0 * sum / static_cast<double>(count) : 0; }
+    // The gap that 99 of 100 joint samples stay within.
+    double P99Mm() const {
+        int64_t seen = 0;
+        for (size_t i = 0; i < tenthsOfMm.size(); ++i) {
+            seen += tenthsOfMm[i];
+            if (seen * 100 >= count * 99) {
+                return static_cast<double>(i + 1) / 10.0;
+            }
+        }
+        return 0;
+    }
+    double sum = 0, worst = 0;
+    int64_t count = 0;
+    std::array<int64_t, 1000> tenthsOfMm{};
+};
 const char* const kPhaseNames[PhaseCount] = {"faceoff", "fight", "after_fight", "gameover"};
 template <Phase, bool Slow>
 [[gnu::noinline]] void PhaseFrame(Engine& engine, float dt) {
@@ -213,6 +251,7 @@ void BM_HeadlessFight(benchmark::State& state) {
     BulletTimer::inside = Clock::duration{0};
     int levels = 0, won = 0;
     int64_t steps = 0;
+    JointGap gap[2];
     for (auto _ : state) {
         HeadlessGame game;
         const auto* panel = game.engine.Scenes().FindObjectOfType<stompix::GameOverPanel>(true);
@@ -235,6 +274,9 @@ void BM_HeadlessFight(benchmark::State& state) {
             phaseGame[phase] += Time::TimeD() - frameGame;
             if (slow) {
                 slowWall += frameWall;
+            }
+            if (phase == Fight) {
+                gap[slow ? 1 : 0].Sample(PhysicsWorld::Current().BulletWorld());
             }
         }
         cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
@@ -281,6 +323,13 @@ void BM_HeadlessFight(benchmark::State& state) {
     state.counters["fight_s"] = fightSeconds / static_cast<double>(state.iterations());
     state.counters["levels"] = levels;
     state.counters["won"] = won;
+    // Joint drift in the fight's frames, at normal speed and slowed: mean and worst, millimetres.
+    state.counters["joint_gap_mm"] = gap[0].MeanMm();
+    state.counters["joint_gap_p99_mm"] = gap[0].P99Mm();
+    state.counters["joint_gap_worst_mm"] = 1000.0 * gap[0].worst;
+    state.counters["slow_joint_gap_mm"] = gap[1].MeanMm();
+    state.counters["slow_joint_gap_p99_mm"] = gap[1].P99Mm();
+    state.counters["slow_joint_gap_worst_mm"] = 1000.0 * gap[1].worst;
 }
 BENCHMARK(BM_HeadlessFight)->Unit(benchmark::kSecond)->Iterations(4)->Arg(0)->Arg(20);
 

@@ -13,6 +13,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/detail/PairSet.h"
+#include "platform/physics/detail/RowSolver.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Object.h"
 
@@ -40,7 +41,7 @@ struct BulletParts {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    RowSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     // Shape of a body whose colliders are all gone: an empty compound has a point-sized box.
     btCompoundShape empty{false, 0};
