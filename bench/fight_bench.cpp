@@ -29,6 +29,7 @@
 #include "platform/physics/Puppet.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/Proxy.h"
+#include "platform/physics/detail/RowSolver.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
@@ -621,7 +622,9 @@ struct RawWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    // The game's solver (Bullet's, with the rows in SSE2 registers where there are any), so the
+    // ratio measures what the game adds around Bullet, not how fast its rows are.
+    detail::RowSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::map<const btCollisionObject*, Copy> objects;
     std::map<const btTypedConstraint*, std::unique_ptr<btGeneric6DofSpring2Constraint>> constraints;
