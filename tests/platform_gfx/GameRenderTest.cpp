@@ -1004,6 +1004,9 @@ TEST_P(GameFramingTest, BothFightersStayInView) {
     int checked = 0;
     for (; checked < 200 && bothAlive() && !HasFailure(); ++checked) {
         Run(6);
+        if (!bothAlive()) {
+            break; // a fighter taken apart in these frames has no cubes left to frame
+        }
         ExpectFramed("the fight after " + std::to_string(checked * 6) + " frames");
         if (checked == 30) {
             Capture("framing-fight-" + shape);
