@@ -48,29 +48,18 @@ inline void Apply(btSolverBody& body, const btVector3& normal, const btVector3& 
                   _mm_add_ps(Load(body.m_deltaAngularVelocity), _mm_and_ps(turn, mask)));
 }
 
-btScalar SolveGenericRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+// One row: the impulse it wants, clamped to its limits (a contact row has only the lower one),
+// applied to both bodies; returns the change in impulse over the row's diagonal.
+template <bool HasUpperLimit>
+btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     float delta = UnclampedDelta(a, b, c);
     const float sum = c.m_appliedImpulse + delta;
     if (sum < c.m_lowerLimit) {
         delta = c.m_lowerLimit - c.m_appliedImpulse;
         c.m_appliedImpulse = c.m_lowerLimit;
-    } else if (sum > c.m_upperLimit) {
+    } else if (HasUpperLimit && sum > c.m_upperLimit) {
         delta = c.m_upperLimit - c.m_appliedImpulse;
         c.m_appliedImpulse = c.m_upperLimit;
-    } else {
-        c.m_appliedImpulse = sum;
-    }
-    Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta);
-    Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta);
-    return delta * (1.0f / c.m_jacDiagABInv);
-}
-
-btScalar SolveLowerLimitRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-    float delta = UnclampedDelta(a, b, c);
-    const float sum = c.m_appliedImpulse + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
     } else {
         c.m_appliedImpulse = sum;
     }
@@ -85,10 +74,10 @@ bool RowSolver::HasFastRows() {
     return true;
 }
 btSingleConstraintRowSolver RowSolver::GenericRow() {
-    return &SolveGenericRow;
+    return &SolveRow<true>;
 }
 btSingleConstraintRowSolver RowSolver::LowerLimitRow() {
-    return &SolveLowerLimitRow;
+    return &SolveRow<false>;
 }
 #else
 bool RowSolver::HasFastRows() {
