@@ -2,6 +2,9 @@
 // An authored fighter definition: the name, portrait and base stats a fighter starts a level with.
 #include "platform/ui/Sprite.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace stompix {
@@ -31,10 +34,16 @@ public:
     int Speed() const { return _speed; }
 
     /// The same fighter with `growth` added `steps` times to its stats (the name and portrait
-    /// kept; CharData clamps the stats as for any authored fighter).
+    /// kept; CharData clamps the stats as for any authored fighter). A stat saturates at the
+    /// int range instead of overflowing, however many steps a stored player level asks for.
     FighterData Grown(const FighterGrowth& growth, int steps) const {
-        return FighterData(_name, _image, _health + growth.health * steps, _power + growth.power * steps,
-                           _speed + growth.speed * steps);
+        const auto add = [steps](int stat, int step) {
+            const int64_t grown = int64_t{stat} + int64_t{step} * steps;
+            return static_cast<int>(
+                std::clamp<int64_t>(grown, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        };
+        return FighterData(_name, _image, add(_health, growth.health), add(_power, growth.power),
+                           add(_speed, growth.speed));
     }
 
 private:

@@ -1,6 +1,9 @@
 #include "fighters/CharData.h"
 
+#include "fighters/FighterData.h"
+
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -39,6 +42,23 @@ TEST(CharData, ConstructorsClampAndDefault) {
     EXPECT_EQ(twoStats.Health(), 100);
     EXPECT_EQ(twoStats.Power(), 40);
     EXPECT_EQ(twoStats.Speed(), 60);
+}
+
+TEST(FighterData, AGrownFighterKeepsItsNameAndSaturatesHoweverManySteps) {
+    const stompix::FighterData vox("BARON VOX", nullptr, 190, 12, 10);
+    const stompix::FighterGrowth growth{5, 2, 3};
+    const stompix::FighterData twice = vox.Grown(growth, 2);
+    EXPECT_EQ(twice.Name(), "BARON VOX");
+    EXPECT_EQ(twice.Health(), 200);
+    EXPECT_EQ(twice.Power(), 16);
+    EXPECT_EQ(twice.Speed(), 16);
+    const int most = std::numeric_limits<int>::max();
+    const stompix::FighterData far = vox.Grown(growth, most);
+    EXPECT_EQ(far.Power(), most);
+    const CharData stats(far.Name(), nullptr, far.Health(), far.Power(), far.Speed());
+    EXPECT_EQ(stats.Health(), 200);
+    EXPECT_EQ(stats.Power(), 100);
+    EXPECT_EQ(stats.Speed(), 100);
 }
 
 TEST(CharData, HealthChangedCarriesTheStoredValueOnEveryAssignment) {
