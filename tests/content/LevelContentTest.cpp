@@ -118,6 +118,11 @@ TEST(LevelContent, AWrongValueNamesTheFileThePathAndWhatWasExpected) {
              d["camera"]["match"]["offset"] = json::array({1, 2});
          },
          "arena.json: camera.match.offset: expected an array of 3 numbers"},
+        {"arena.json",
+         [](json& d) {
+             d["surround"]["size"] = json::array({160, 5});
+         },
+         "arena.json: surround.size: expected at least the ground's size"},
     };
     for (const Case& c : cases) {
         const std::string error = LoadWith(c.file, c.change);

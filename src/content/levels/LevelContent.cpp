@@ -229,6 +229,13 @@ void ReadArenaLayout(Reader& r, ArenaDefinition& a) {
     a.groundSize = r.V3("ground.size", 0.01, 1000);
     a.groundColor = r.Colour("ground.color");
     a.lineColor = r.Colour("ground.lineColor");
+    if (r.Has("surround")) {
+        a.surroundSize = r.V2("surround.size", 0.01, 10000);
+        if (!r.Failed() && (a.surroundSize.x < a.groundSize.x || a.surroundSize.y < a.groundSize.z)) {
+            r.Fail("surround.size", "expected at least the ground's size");
+        }
+        a.surroundColor = r.Colour("surround.color");
+    }
     a.wallHeight = r.Float("walls.height", 0, 20);
     a.wallThickness = r.Float("walls.thickness", 0.01, 10);
     a.wallColor = r.Colour("walls.color");

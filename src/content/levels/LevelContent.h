@@ -61,6 +61,10 @@ struct ArenaDefinition {
     platform::Vec3 groundSize{30, 0.4f, 12};
     platform::Color groundColor{0.8f, 0.7f, 0.55f, 1};
     platform::Color lineColor{0.7f, 0.6f, 0.45f, 1};
+    /// The land around the arena, below its floor: only seen, never touched (no collider), so
+    /// the far face-off camera shows ground under the arena rather than sky. Size 0: none.
+    platform::Vec2 surroundSize{0, 0};
+    platform::Color surroundColor{0.55f, 0.7f, 0.45f, 1};
     float wallHeight = 1.2f;
     float wallThickness = 0.4f;
     platform::Color wallColor{0.55f, 0.45f, 0.3f, 1};

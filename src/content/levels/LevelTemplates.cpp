@@ -58,6 +58,11 @@ GameObject* Solid(const std::string& name, Transform& parent, const Vec3& positi
 void BuildArena(GameObject& level, const ArenaDefinition& a) {
     GameObject* arena = GameObject::Create("Arena", &level.transform());
     Solid("Ground", arena->transform(), Vec3(0, -a.groundSize.y * 0.5f, 0), a.groundSize, a.groundColor);
+    if (a.surroundSize.x > 0) {
+        constexpr float Thickness = 0.1f;
+        Cube("Surround", arena->transform(), Vec3(0, -a.groundSize.y - Thickness * 0.5f, 0),
+             Vec3(a.surroundSize.x, Thickness, a.surroundSize.y), a.surroundColor);
+    }
     // Lane markings: the bounds and the centre line.
     for (float x : {-a.bounds, 0.0f, a.bounds}) {
         Cube("Line", arena->transform(), Vec3(x, 0.005f, 0), Vec3(0.08f, 0.01f, a.groundSize.z * 0.8f),
