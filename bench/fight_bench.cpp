@@ -257,8 +257,10 @@ void BM_HeadlessFight(benchmark::State& state) {
         HeadlessGame game;
         const auto* panel = game.engine.Scenes().FindObjectOfType<stompix::GameOverPanel>(true);
         const platform::GameObject* gameOver = panel ? &panel->gameObject() : nullptr;
-        const std::clock_t start = std::clock();
-        const auto wallStart = Clock::now();
+        // Only the frames are timed: the benchmark's own look at the game between them (which
+        // phase it is in, the joints' drift) is not the game's time.
+        std::clock_t cpu = 0;
+        Clock::duration frames{0};
         const double gameStart = Time::TimeD();
         const double clockStart = Time::UnscaledTimeD();
         const int64_t stepsStart = Time::FixedStepCount();
@@ -268,9 +270,12 @@ void BM_HeadlessFight(benchmark::State& state) {
             const bool slow = Time::TimeScale() < 1.0f;
             const Phase phase = PhaseOf(game, gameOver);
             const double frameGame = Time::TimeD();
+            const std::clock_t frameCpu = std::clock();
             const auto frameStart = Clock::now();
             kPhaseFrames[slow ? 1 : 0][phase](game.engine, frameTime);
             const auto frameWall = Clock::now() - frameStart;
+            cpu += std::clock() - frameCpu;
+            frames += frameWall;
             phaseWall[phase] += frameWall;
             phaseGame[phase] += Time::TimeD() - frameGame;
             if (slow) {
@@ -280,8 +285,8 @@ void BM_HeadlessFight(benchmark::State& state) {
                 gap[slow ? 1 : 0].Sample(PhysicsWorld::Current().BulletWorld());
             }
         }
-        cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        wall += Clock::now() - wallStart;
+        cpuSeconds += static_cast<double>(cpu) / CLOCKS_PER_SEC;
+        wall += frames;
         gameSeconds += Time::TimeD() - gameStart;
         clockSeconds += Time::UnscaledTimeD() - clockStart;
         steps += Time::FixedStepCount() - stepsStart;

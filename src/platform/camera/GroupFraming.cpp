@@ -43,27 +43,36 @@ float GroupFraming::NeededDolly(const Vec3& position, const Quat& rotation, floa
     const Vec3 forward = rotation * math::Forward();
     // A corner at (x, y) across the view and z along it fits once |x| <= tanX (z + d) and
     // |y| <= tanY (z + d): the least d is the largest of |x| / tanX - z and |y| / tanY - z.
+    // For a box the largest of these over its eight corners is, per term, the term at the
+    // centre plus the term's size along each of the box's three half-edges.
+    const Vec3 terms[4] = {right / tanX - forward, -right / tanX - forward, up / tanY - forward,
+                           -up / tanY - forward};
     float needed = 0;
     for (const Box& box : _boxes) {
         const GameObject* object = box.object.Get();
         if (!object || !object->ActiveInHierarchy()) {
             continue;
         }
-        const Mat4& world = object->transform().LocalToWorldMatrix();
-        const Vec3 billboardCentre = object->transform().Position() + box.center;
         const Vec3 half = box.size * 0.5f;
-        for (int corner = 0; corner < (box.billboard ? 4 : 8); ++corner) {
-            const float sx = corner & 1 ? 1.0f : -1.0f;
-            const float sy = corner & 2 ? 1.0f : -1.0f;
-            const Vec3 point = box.billboard
-                                   ? billboardCentre + right * (sx * half.x) + up * (sy * half.y)
-                                   : Vec3(world * Vec4(box.center + Vec3(sx * half.x, sy * half.y,
-                                                                         corner & 4 ? half.z : -half.z),
-                                                       1));
-            const Vec3 v = point - position;
-            const float z = glm::dot(v, forward);
-            needed = std::max(
-                {needed, std::fabs(glm::dot(v, right)) / tanX - z, std::fabs(glm::dot(v, up)) / tanY - z});
+        if (box.billboard) {
+            const Vec3 billboardCentre = object->transform().Position() + box.center;
+            for (int corner = 0; corner < 4; ++corner) {
+                const float sx = corner & 1 ? 1.0f : -1.0f;
+                const float sy = corner & 2 ? 1.0f : -1.0f;
+                const Vec3 v = billboardCentre + right * (sx * half.x) + up * (sy * half.y) - position;
+                const float z = glm::dot(v, forward);
+                needed = std::max({needed, std::fabs(glm::dot(v, right)) / tanX - z,
+                                   std::fabs(glm::dot(v, up)) / tanY - z});
+            }
+            continue;
+        }
+        const Mat4& world = object->transform().LocalToWorldMatrix();
+        const Vec3 centre = Vec3(world * Vec4(box.center, 1)) - position;
+        const Vec3 edges[3] = {Vec3(world[0]) * half.x, Vec3(world[1]) * half.y, Vec3(world[2]) * half.z};
+        for (const Vec3& term : terms) {
+            needed = std::max(needed, glm::dot(term, centre) + std::fabs(glm::dot(term, edges[0])) +
+                                          std::fabs(glm::dot(term, edges[1])) +
+                                          std::fabs(glm::dot(term, edges[2])));
         }
     }
     return std::min(needed, _maxDolly);
