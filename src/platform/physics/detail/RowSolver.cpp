@@ -70,9 +70,6 @@ btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c)
 
 } // namespace
 
-bool RowSolver::HasFastRows() {
-    return true;
-}
 btSingleConstraintRowSolver RowSolver::GenericRow() {
     return &SolveRow<true>;
 }
@@ -80,14 +77,11 @@ btSingleConstraintRowSolver RowSolver::LowerLimitRow() {
     return &SolveRow<false>;
 }
 #else
-bool RowSolver::HasFastRows() {
-    return false;
-}
 btSingleConstraintRowSolver RowSolver::GenericRow() {
-    return btSequentialImpulseConstraintSolver().getScalarConstraintRowSolverGeneric();
+    return nullptr;
 }
 btSingleConstraintRowSolver RowSolver::LowerLimitRow() {
-    return btSequentialImpulseConstraintSolver().getScalarConstraintRowSolverLowerLimit();
+    return nullptr;
 }
 #endif
 

@@ -13,11 +13,12 @@ namespace platform::detail {
 /// that. Where SSE2 is not there (the browser build) this is Bullet's solver unchanged.
 class RowSolver : public btSequentialImpulseConstraintSolver {
 public:
-    /// Whether the rows of this build are the SSE2 ones.
-    static bool HasFastRows();
-    /// The rows this solver uses, for checking them against Bullet's scalar ones.
+    /// The rows this solver puts in, for checking them against Bullet's scalar ones; null in a
+    /// build without SSE2, where Bullet's own rows stay.
     static btSingleConstraintRowSolver GenericRow();
     static btSingleConstraintRowSolver LowerLimitRow();
+    /// Whether this build has rows of its own.
+    static bool HasFastRows() { return GenericRow() != nullptr; }
 
 protected:
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
